@@ -1,0 +1,167 @@
+// Host side of the file layer for the native test build: "\" is mapped to "/".
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/fsys.h"
+
+namespace sx {
+
+namespace {
+std::string host(std::string_view path) {
+  std::string p(path);
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  return p;
+}
+int fd(void* p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)) - 1; }
+void* handleOf(int f) { return reinterpret_cast<void*>(static_cast<intptr_t>(f) + 1); }
+constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
+}  // namespace
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = other.handle_;
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+bool File::open(std::string_view path, Mode mode) {
+  close();
+  int flags = O_RDONLY;
+  switch (mode) {
+    case Mode::Read: break;
+    case Mode::Write: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+    case Mode::Append: flags = O_WRONLY | O_CREAT | O_APPEND; break;
+    case Mode::ReadWrite: flags = O_RDWR | O_CREAT; break;
+  }
+  std::string p = host(path);
+  int f = ::open(p.c_str(), flags | O_CLOEXEC, 0644);
+  if (f < 0) return false;
+  struct stat st;
+  if (fstat(f, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(f);
+    return false;
+  }
+  handle_ = handleOf(f);
+  return true;
+}
+
+long File::read(void* buffer, size_t size) {
+  if (!handle_) return -1;
+  return static_cast<long>(::read(fd(handle_), buffer, size));
+}
+
+long File::write(const void* buffer, size_t size) {
+  if (!handle_) return -1;
+  return static_cast<long>(::write(fd(handle_), buffer, size));
+}
+
+bool File::flush() { return handle_ && fsync(fd(handle_)) == 0; }
+
+int64_t File::size() const {
+  struct stat st;
+  if (!handle_ || fstat(fd(handle_), &st) != 0) return -1;
+  return st.st_size;
+}
+
+bool File::close() {
+  if (!handle_) return true;
+  bool ok = ::close(fd(handle_)) == 0;
+  handle_ = nullptr;
+  return ok;
+}
+
+PathKind pathKindOf(std::string_view path) {
+  struct stat st;
+  if (stat(host(path).c_str(), &st) != 0) return PathKind::Absent;
+  return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
+}
+
+bool removeFile(std::string_view path) { return unlink(host(path).c_str()) == 0; }
+bool replaceFile(std::string_view from, std::string_view to) {
+  return rename(host(from).c_str(), host(to).c_str()) == 0;
+}
+bool moveFile(std::string_view from, std::string_view to) {
+  return pathKindOf(to) == PathKind::Absent && rename(host(from).c_str(), host(to).c_str()) == 0;
+}
+
+bool copyFile(std::string_view from, std::string_view to) {
+  File in, out;
+  if (!in.open(from, File::Mode::Read) || !out.open(to, File::Mode::Write)) return false;
+  char buffer[65536];
+  for (;;) {
+    long n = in.read(buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (n == 0) break;
+    if (out.write(buffer, static_cast<size_t>(n)) != n) return false;
+  }
+  return out.close();
+}
+
+bool createFolder(std::string_view path) { return mkdir(host(path).c_str(), 0755) == 0; }
+bool removeFolder(std::string_view path) { return rmdir(host(path).c_str()) == 0; }
+
+uint32_t fileAttributes(std::string_view path) {
+  struct stat st;
+  std::string p = host(path);
+  if (stat(p.c_str(), &st) != 0) return kAttrInvalid;
+  uint32_t a = S_ISDIR(st.st_mode) ? kAttrFolder : kAttrArchive;
+  if (!(st.st_mode & S_IWUSR)) a |= kAttrReadOnly;
+  return a;
+}
+
+bool setFileAttributes(std::string_view path, uint32_t attributes) {
+  struct stat st;
+  std::string p = host(path);
+  if (stat(p.c_str(), &st) != 0) return false;
+  mode_t mode = st.st_mode & 07777;
+  mode = (attributes & kAttrReadOnly) ? (mode & ~0222) : (mode | S_IWUSR);
+  return chmod(p.c_str(), mode) == 0;
+}
+
+bool listFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
+  std::string base = host(folder);
+  if (base.empty()) base = ".";
+  DIR* dir = opendir(base.c_str());
+  if (!dir) return false;
+  if (base.back() != '/') base += '/';
+  while (dirent* d = readdir(dir)) {
+    if (!std::strcmp(d->d_name, ".") || !std::strcmp(d->d_name, "..")) continue;
+    struct stat st;
+    if (lstat((base + d->d_name).c_str(), &st) != 0) continue;
+    FolderEntry e;
+    e.name = d->d_name;
+    e.isFolder = S_ISDIR(st.st_mode);
+    e.attributes = e.isFolder ? kAttrFolder : kAttrArchive;
+    if (!(st.st_mode & S_IWUSR)) e.attributes |= kAttrReadOnly;
+    e.size = st.st_size;
+    e.writeTime = static_cast<uint64_t>(st.st_mtime) * 10000000ull + kUnixEpochAsFileTime;
+    if (!visit(e)) break;
+  }
+  closedir(dir);
+  return true;
+}
+
+std::string executablePath() {
+  char buffer[4096];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+std::string systemTempFolder() {
+  const char* t = getenv("TMPDIR");
+  std::string path = (t && *t) ? t : "/tmp";
+  if (path.back() != '/') path += '/';
+  return path;
+}
+
+unsigned long processId() { return static_cast<unsigned long>(getpid()); }
+
+}  // namespace sx

@@ -1,0 +1,131 @@
+#include <windows.h>
+
+#include "core/fsys.h"
+#include "core/wintext_win.h"
+
+namespace sx {
+
+namespace {
+HANDLE h(void* p) { return static_cast<HANDLE>(p); }
+}  // namespace
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = other.handle_;
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+bool File::open(std::string_view path, Mode mode) {
+  close();
+  DWORD access = GENERIC_READ, disposition = OPEN_EXISTING;
+  DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  switch (mode) {
+    case Mode::Read: break;
+    case Mode::Write: access = GENERIC_WRITE; disposition = CREATE_ALWAYS; break;
+    case Mode::Append: access = GENERIC_WRITE; disposition = OPEN_ALWAYS; break;
+    case Mode::ReadWrite: access = GENERIC_READ | GENERIC_WRITE; disposition = OPEN_ALWAYS; break;
+  }
+  HANDLE file = CreateFileW(toWide(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  if (mode == Mode::Append) SetFilePointer(file, 0, nullptr, FILE_END);
+  handle_ = file;
+  return true;
+}
+
+long File::read(void* buffer, size_t size) {
+  DWORD got = 0;
+  if (!handle_ || !ReadFile(h(handle_), buffer, static_cast<DWORD>(size), &got, nullptr)) return -1;
+  return static_cast<long>(got);
+}
+
+long File::write(const void* buffer, size_t size) {
+  DWORD put = 0;
+  if (!handle_ || !WriteFile(h(handle_), buffer, static_cast<DWORD>(size), &put, nullptr)) return -1;
+  return static_cast<long>(put);
+}
+
+bool File::flush() { return handle_ && FlushFileBuffers(h(handle_)); }
+
+int64_t File::size() const {
+  LARGE_INTEGER n;
+  if (!handle_ || !GetFileSizeEx(h(handle_), &n)) return -1;
+  return n.QuadPart;
+}
+
+bool File::close() {
+  if (!handle_) return true;
+  bool ok = CloseHandle(h(handle_));
+  handle_ = nullptr;
+  return ok;
+}
+
+PathKind pathKindOf(std::string_view path) {
+  DWORD a = GetFileAttributesW(toWide(path).c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return PathKind::Absent;
+  return (a & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
+}
+
+bool removeFile(std::string_view path) { return DeleteFileW(toWide(path).c_str()); }
+
+bool replaceFile(std::string_view from, std::string_view to) {
+  return MoveFileExW(toWide(from).c_str(), toWide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+bool moveFile(std::string_view from, std::string_view to) {
+  return MoveFileExW(toWide(from).c_str(), toWide(to).c_str(), MOVEFILE_COPY_ALLOWED);
+}
+
+bool copyFile(std::string_view from, std::string_view to) {
+  return CopyFileW(toWide(from).c_str(), toWide(to).c_str(), FALSE);
+}
+
+bool createFolder(std::string_view path) { return CreateDirectoryW(toWide(path).c_str(), nullptr); }
+bool removeFolder(std::string_view path) { return RemoveDirectoryW(toWide(path).c_str()); }
+
+uint32_t fileAttributes(std::string_view path) { return GetFileAttributesW(toWide(path).c_str()); }
+bool setFileAttributes(std::string_view path, uint32_t attributes) {
+  return SetFileAttributesW(toWide(path).c_str(), attributes);
+}
+
+bool listFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
+  std::string pattern(folder);
+  if (pattern.empty() || pattern.back() != '\\') pattern += '\\';
+  pattern += '*';
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(toWide(pattern).c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    std::wstring_view name(data.cFileName);
+    if (name == L"." || name == L"..") continue;
+    FolderEntry e;
+    e.name = fromWide(name);
+    e.attributes = data.dwFileAttributes;
+    e.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    e.size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    e.writeTime = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    if (!visit(e)) break;
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return true;
+}
+
+std::string executablePath() {
+  wchar_t buffer[MAX_PATH * 4];
+  DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+  return fromWide(std::wstring_view(buffer, n));
+}
+
+std::string systemTempFolder() {
+  wchar_t buffer[MAX_PATH + 1];
+  DWORD n = GetTempPathW(static_cast<DWORD>(std::size(buffer)), buffer);
+  std::string path = fromWide(std::wstring_view(buffer, n));
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path;
+}
+
+unsigned long processId() { return GetCurrentProcessId(); }
+
+}  // namespace sx
