@@ -21,7 +21,7 @@ size_t boundaryLength(std::string_view text, size_t limit) {
 size_t copyText(char* out, size_t size, std::string_view text) {
   if (size == 0) return 0;
   size_t n = boundaryLength(text, size - 1);
-  std::memmove(out, text.data(), n);
+  if (n) std::memmove(out, text.data(), n);
   out[n] = 0;
   return n;
 }
