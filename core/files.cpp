@@ -10,9 +10,6 @@ namespace sx {
 
 namespace {
 
-// Windows marks junctions and symbolic links with this bit; a walk must not enter them, or a
-// delete would empty the folder a link points to.
-constexpr uint32_t kAttrReparsePoint = 0x400;
 constexpr size_t kAppendPiece = 102400;
 
 bool isSeparator(char c, bool hostPaths) { return c == '\\' || (hostPaths && c == '/'); }
