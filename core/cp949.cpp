@@ -46,18 +46,7 @@ void toUpperAscii(char* text, size_t length) {
 }
 
 int compareNoCase(const char* a, const char* b, size_t n) {
-  bool trail = false;
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (!trail) {
-      x = upper(x);
-      y = upper(y);
-    }
-    if (x != y) return x < y ? -1 : 1;
-    if (x == 0) return 0;
-    trail = !trail && isLeadByte(x);
-  }
-  return 0;
+  return compareNoCase(std::string_view(a, strnlen(a, n)), std::string_view(b, strnlen(b, n)));
 }
 
 int compareNoCase(std::string_view a, std::string_view b) {
