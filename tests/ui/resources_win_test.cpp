@@ -126,7 +126,7 @@ std::vector<HWND> visibleChildren(HWND dialog) {
   return found;
 }
 
-struct DialogSpec {
+struct DialogCase {
   int id;
   const char* windowName;
   const char* caption;  // nullptr: the code always replaces it
@@ -134,7 +134,7 @@ struct DialogSpec {
   int defaultButton;
 };
 
-const DialogSpec kDialogs[] = {
+const DialogCase kDialogs[] = {
     {IDD_MAIN, "Sonarix", "MP3 파일 검색 프로그램 Ver 3.21", true, IDC_FIND},
     {IDD_HELP, "HelpWnd", "도움말", true, IDCANCEL},
     {IDD_START_HELP, "StartHelpWnd", "시작 도움말", true, IDCANCEL},
@@ -148,14 +148,14 @@ const DialogSpec kDialogs[] = {
 
 enum class Kind { Edit, ReadOnlyEdit, DropDown, DropList, Push, Radio, Check, Text, Icon, Rich, BareRich, Tabs, List, Strip };
 
-struct ControlSpec {
+struct ControlCase {
   int dialog;
   int id;
   Kind kind;
   const char* text;  // nullptr: not fixed by the template
 };
 
-const ControlSpec kControls[] = {
+const ControlCase kControls[] = {
     {IDD_MAIN, IDC_TITLE, Kind::Edit, nullptr},
     {IDD_MAIN, IDC_FILE_NAME, Kind::Edit, nullptr},
     {IDD_MAIN, IDC_ARTIST, Kind::Edit, nullptr},
@@ -285,31 +285,31 @@ void expectKind(HWND control, Kind kind) {
 TEST(ShellResources, DialogsHaveTheirControlsWindowNamesAndCaptions) {
   REQUIRE_DISPLAY();
   prepareClasses();
-  for (const DialogSpec& spec : kDialogs) {
-    SCOPED_TRACE("dialog " + std::to_string(spec.id));
-    Dialog dialog(spec.id);
+  for (const DialogCase& want : kDialogs) {
+    SCOPED_TRACE("dialog " + std::to_string(want.id));
+    Dialog dialog(want.id);
     ASSERT_NE(dialog.hwnd, nullptr) << GetLastError();
-    if (spec.caption) {
-      EXPECT_EQ(textOf(dialog.hwnd), spec.caption);
+    if (want.caption) {
+      EXPECT_EQ(textOf(dialog.hwnd), want.caption);
     }
-    EXPECT_EQ((styleOf(dialog.hwnd) & WS_THICKFRAME) != 0, spec.resizable);
+    EXPECT_EQ((styleOf(dialog.hwnd) & WS_THICKFRAME) != 0, want.resizable);
     LRESULT defId = SendMessageW(dialog.hwnd, DM_GETDEFID, 0, 0);
     EXPECT_EQ(HIWORD(defId), DC_HASDEFID);
-    EXPECT_EQ(LOWORD(defId), spec.defaultButton);
+    EXPECT_EQ(LOWORD(defId), want.defaultButton);
 
     // The window name: hidden, and wholly outside the client area.
     HWND name = GetDlgItem(dialog.hwnd, IDC_WINDOW_NAME);
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(sameClass(name, L"Static"));
-    EXPECT_EQ(textOf(name), spec.windowName);
-    EXPECT_LE(std::strlen(spec.windowName), 19u);
+    EXPECT_EQ(textOf(name), want.windowName);
+    EXPECT_LE(std::strlen(want.windowName), 19u);
     EXPECT_EQ(styleOf(name) & WS_VISIBLE, 0);
     RECT client;
     GetClientRect(dialog.hwnd, &client);
     EXPECT_FALSE(overlap(rectIn(dialog.hwnd, name), client));
 
-    for (const ControlSpec& control : kControls) {
-      if (control.dialog != spec.id) continue;
+    for (const ControlCase& control : kControls) {
+      if (control.dialog != want.id) continue;
       SCOPED_TRACE("control " + std::to_string(control.id));
       HWND hwnd = GetDlgItem(dialog.hwnd, control.id);
       ASSERT_NE(hwnd, nullptr);
@@ -345,9 +345,9 @@ TEST(ShellResources, MainWindowTemplateClassAndFrame) {
 TEST(ShellResources, DialogLayoutsAreTidy) {
   REQUIRE_DISPLAY();
   prepareClasses();
-  for (const DialogSpec& spec : kDialogs) {
-    SCOPED_TRACE("dialog " + std::to_string(spec.id));
-    Dialog dialog(spec.id);
+  for (const DialogCase& want : kDialogs) {
+    SCOPED_TRACE("dialog " + std::to_string(want.id));
+    Dialog dialog(want.id);
     ASSERT_NE(dialog.hwnd, nullptr);
     RECT client;
     GetClientRect(dialog.hwnd, &client);
@@ -358,13 +358,13 @@ TEST(ShellResources, DialogLayoutsAreTidy) {
       RECT a = rectIn(dialog.hwnd, children[i]);
       int idA = GetDlgCtrlID(children[i]);
       EXPECT_TRUE(inside(a, client)) << "control " << idA << " leaves the client area";
-      if (spec.resizable) {
+      if (want.resizable) {
         EXPECT_FALSE(overlap(a, grip)) << "control " << idA << " covers the grip corner";
       }
       for (size_t j = i + 1; j < children.size(); ++j) {
         int idB = GetDlgCtrlID(children[j]);
         std::pair<int, int> ids = std::minmax(idA, idB);
-        if (spec.id == IDD_MAIN && ids == std::pair<int, int>(IDC_RESULT_TABS, IDC_RESULT_LIST)) continue;
+        if (want.id == IDD_MAIN && ids == std::pair<int, int>(IDC_RESULT_TABS, IDC_RESULT_LIST)) continue;
         EXPECT_FALSE(overlap(a, rectIn(dialog.hwnd, children[j])))
             << "controls " << idA << " and " << idB << " overlap";
       }
