@@ -130,16 +130,20 @@ const unsigned char* skipByteOrderMark(const unsigned char* p, const unsigned ch
 // Encoding 1 of version 2.3: 16-bit text, or CP949 bytes that a tagger marked as 16-bit.
 size_t copyWide(const unsigned char* p, const unsigned char* end, char* out, size_t size) {
   bool bigEndian = false;
-  p = skipByteOrderMark(p, end, bigEndian);
-  size_t n = static_cast<size_t>(end - p);
-  // Terminators first, so that they do not count as bytes below 32: one lone zero byte of an odd
-  // length, then zero units.
-  if (n % 2 == 1 && p[n - 1] == 0) --n;
-  while (n >= 2 && p[n - 1] == 0 && p[n - 2] == 0) n -= 2;
-
-  bool anyControl = false;
-  for (size_t i = 0; i < n && !anyControl; ++i) anyControl = p[i] < 32;
-  if (!anyControl) return copyPlain(p, n, out, size);
+  const unsigned char* text = skipByteOrderMark(p, end, bigEndian);
+  const bool marked = text != p;
+  p = text;
+  const size_t n = static_cast<size_t>(end - p);
+  // Single-byte text: no byte below 32 once its NUL terminators are stripped (the link of a WXXX
+  // frame, always single-byte, ends so). Text with a byte-order mark is 16-bit for sure: Korean
+  // syllables alone have no byte below 32 either.
+  if (!marked) {
+    size_t m = n;
+    while (m > 0 && p[m - 1] == 0) --m;
+    bool anyControl = false;
+    for (size_t i = 0; i < m && !anyControl; ++i) anyControl = p[i] < 32;
+    if (!anyControl) return copyPlain(p, m, out, size);
+  }
 
   const size_t units = n / 2;  // an odd last byte is no unit
   size_t high = 0;

@@ -166,6 +166,9 @@ TEST(FrameText, EncodingsOfVersion23) {
       {"CP949 marked as UTF-16", "\1"s + "가나다", "가나다"},
       {"CP949 marked, odd, with terminator", "\1"s + "가나" + "\0"s, "가나"},
       {"CP949 marked, with unit terminator", "\1"s + "가나" + "\0\0"s, "가나"},
+      {"CP949 marked, even, with terminator", "\1"s + "가A" + "\0"s, "가A"},
+      {"Korean-only UTF-16 with mark", "\1"s + bom + utf16(u"사랑"), "사랑"},
+      {"Korean-only UTF-16 with mark and terminator", "\1"s + bom + utf16(u"사랑") + "\0\0"s, "사랑"},
       // CP949 bytes stored one per unit: every unit below 128 or 161-254, an even number above.
       {"CP949 one byte per unit", "\1"s + bom + "\xB0\0\xA1\0" "A\0"s, "가A"},
       {"odd count of high units is UTF-16", "\1"s + bom + "\xB0\0" "A\0"s, "\xA1\xC6" "A"},
@@ -196,6 +199,7 @@ TEST(FrameText, CommentsLyricsAndLinksSkipLanguageAndDescription) {
       {"USLT", "USLT", "\0kor\0Lyrics"s, "Lyrics"},
       {"WXXX", "WXXX", "\0home\0http://example.invalid/"s, "http://example.invalid/"},
       {"WXXX UTF-16 description, Latin-1 link", "WXXX", "\1\xFF\xFE" "d\0\0\0http://x/"s, "http://x/"},
+      {"WXXX link with terminator", "WXXX", "\1\xFF\xFE" "d\0\0\0http://xy/\0"s, "http://xy/"},
   };
   for (const Case& c : cases) EXPECT_EQ(text23(frame23(c.id, c.data), c.id), c.expected) << c.what;
 }
