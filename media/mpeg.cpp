@@ -88,7 +88,8 @@ AudioInfo analyseMp3(ByteReader& in) {
     // Playing time at a constant rate: bit rate * 5 / 4 is bytes per hundredth of a second.
     if (info.bitRate > 0 && end > start) {
       int64_t bytesPerHundredth = info.bitRate * 5 / 4;
-      info.duration = static_cast<int32_t>((end - start) / bytesPerHundredth);
+      int64_t duration = (end - start) / bytesPerHundredth;
+      info.duration = duration > INT32_MAX ? INT32_MAX : static_cast<int32_t>(duration);
     }
     return info;
   }
