@@ -21,7 +21,7 @@ size_t boundaryLength(std::string_view text, size_t limit) {
 size_t copyText(char* out, size_t size, std::string_view text) {
   if (size == 0) return 0;
   size_t n = boundaryLength(text, size - 1);
-  std::memmove(out, text.data(), n);
+  if (n) std::memmove(out, text.data(), n);
   out[n] = 0;
   return n;
 }
@@ -46,18 +46,7 @@ void toUpperAscii(char* text, size_t length) {
 }
 
 int compareNoCase(const char* a, const char* b, size_t n) {
-  bool trail = false;
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (!trail) {
-      x = upper(x);
-      y = upper(y);
-    }
-    if (x != y) return x < y ? -1 : 1;
-    if (x == 0) return 0;
-    trail = !trail && isLeadByte(x);
-  }
-  return 0;
+  return compareNoCase(std::string_view(a, strnlen(a, n)), std::string_view(b, strnlen(b, n)));
 }
 
 int compareNoCase(std::string_view a, std::string_view b) {

@@ -48,9 +48,11 @@ bool copyFile(std::string_view from, std::string_view to);  // overwrites
 bool createFolder(std::string_view path);                    // one level
 bool removeFolder(std::string_view path);                    // must be empty
 
-// Windows attribute bits (the native build maps read-only and folder only).
+// Windows attribute bits (the native build maps read-only, folder and links only). Walks never
+// enter a reparse point (junction, link): a delete would empty the folder it points to.
 constexpr uint32_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrFolder = 0x10,
-                   kAttrArchive = 0x20, kAttrNormal = 0x80, kAttrInvalid = 0xFFFFFFFF;
+                   kAttrArchive = 0x20, kAttrNormal = 0x80, kAttrReparsePoint = 0x400,
+                   kAttrInvalid = 0xFFFFFFFF;
 uint32_t fileAttributes(std::string_view path);
 bool setFileAttributes(std::string_view path, uint32_t attributes);
 

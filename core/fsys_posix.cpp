@@ -138,8 +138,12 @@ bool listFolder(std::string_view folder, const std::function<bool(const FolderEn
     if (lstat((base + d->d_name).c_str(), &st) != 0) continue;
     FolderEntry e;
     e.name = d->d_name;
+    struct stat target;
+    bool link = S_ISLNK(st.st_mode);
+    if (link && stat((base + d->d_name).c_str(), &target) == 0) st = target;
     e.isFolder = S_ISDIR(st.st_mode);
     e.attributes = e.isFolder ? kAttrFolder : kAttrArchive;
+    if (link) e.attributes |= kAttrReparsePoint;
     if (!(st.st_mode & S_IWUSR)) e.attributes |= kAttrReadOnly;
     e.size = st.st_size;
     e.writeTime = static_cast<uint64_t>(st.st_mtime) * 10000000ull + kUnixEpochAsFileTime;
