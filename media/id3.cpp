@@ -1,11 +1,11 @@
 #include "media/id3.h"
 
 #include <cstring>
-#include <new>
 
 #include "core/cp949.h"
 #include "core/cp949_unicode.h"
 #include "core/format.h"
+#include "core/memory.h"
 
 namespace sx {
 
@@ -235,8 +235,7 @@ int readId3v1(ByteReader& in, Id3v1Fields& fields) {
 }
 
 void Id3v2Tag::clear() {
-  delete[] bytes_;
-  bytes_ = nullptr;
+  bytes_ = static_cast<unsigned char*>(freeCounted(bytes_));
   length_ = 0;
 }
 
@@ -265,12 +264,12 @@ int loadId3v2(ByteReader& in, Id3v2Tag& tag) {
   if (length == 0) return 0;
   int64_t fileSize = in.size();
   if (fileSize >= 0 && static_cast<uint64_t>(fileSize) < length) return 0;  // no tag, and no allocation
-  unsigned char* bytes = new (std::nothrow) unsigned char[length];
+  auto* bytes = static_cast<unsigned char*>(allocCounted(length));
   if (!bytes) return 0;
   std::memcpy(bytes, header, sizeof header);
   size_t rest = length - sizeof header;
   if (rest > 0 && in.readAt(sizeof header, bytes + sizeof header, rest) != static_cast<long>(rest)) {
-    delete[] bytes;
+    freeCounted(bytes);
     return 0;
   }
   tag.bytes_ = bytes;

@@ -24,7 +24,7 @@ struct Id3v1Fields {
 int readId3v1(std::string_view path, Id3v1Fields& fields);
 int readId3v1(ByteReader& in, Id3v1Fields& fields);
 
-// A whole version 2 tag, header included.
+// A whole version 2 tag, header included, in one counted block.
 class Id3v2Tag {
  public:
   Id3v2Tag() = default;

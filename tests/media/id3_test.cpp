@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "core/memory.h"
+
 #include "tests/media/tag_bytes.h"
 
 namespace {
@@ -112,12 +114,15 @@ TEST(Id3v2, LoadsWholeTagOrNothing) {
   std::string body = frame23("TIT2", "\0Song"s);
   std::string file = tag(3, body) + "\xFF\xFB\x90\x00";
   sx::MemoryReader in(file);
+  const long blocks = sx::outstandingBlocks();
   sx::Id3v2Tag t;
   ASSERT_EQ(sx::loadId3v2(in, t), 1);
+  EXPECT_EQ(sx::outstandingBlocks(), blocks + 1);
   EXPECT_EQ(t.length(), 10 + body.size());
   EXPECT_EQ(std::memcmp(t.data(), file.data(), t.length()), 0);
   sx::freeId3v2(t);
   EXPECT_TRUE(t.empty());
+  EXPECT_EQ(sx::outstandingBlocks(), blocks);
 
   // A tag longer than the file is no tag; its body is never read.
   std::string huge = id3Header(3, 0x0FFFFFF0) + body;
@@ -134,6 +139,8 @@ TEST(Id3v2, LoadsWholeTagOrNothing) {
   sx::MemoryReader cutIn(cut);
   EXPECT_EQ(sx::loadId3v2(cutIn, t), 0);
   EXPECT_TRUE(t.empty());
+  sx::freeId3v2(t);
+  EXPECT_EQ(sx::outstandingBlocks(), blocks);  // the failed loads freed theirs
 }
 
 std::string text23(std::string_view body, std::string_view id) {
