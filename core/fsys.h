@@ -24,6 +24,8 @@ class File {
   bool isOpen() const { return handle_ != nullptr; }
   // Bytes read (0 at the end), or -1 on error.
   long read(void* buffer, size_t size);
+  // Bytes read at offset (0 beyond the end), or -1 on error; the read position is undefined after.
+  long readAt(int64_t offset, void* buffer, size_t size);
   // Bytes written, or -1 on error.
   long write(const void* buffer, size_t size);
   bool writeAll(std::string_view bytes) { return write(bytes.data(), bytes.size()) == static_cast<long>(bytes.size()); }

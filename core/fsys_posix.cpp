@@ -58,6 +58,12 @@ long File::read(void* buffer, size_t size) {
   return static_cast<long>(::read(fd(handle_), buffer, size));
 }
 
+long File::readAt(int64_t offset, void* buffer, size_t size) {
+  if (!handle_ || offset < 0) return -1;
+  ssize_t n = pread(fd(handle_), buffer, size, static_cast<off_t>(offset));
+  return n < 0 ? -1 : static_cast<long>(n);
+}
+
 long File::write(const void* buffer, size_t size) {
   if (!handle_) return -1;
   return static_cast<long>(::write(fd(handle_), buffer, size));

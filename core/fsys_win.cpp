@@ -41,6 +41,17 @@ long File::read(void* buffer, size_t size) {
   return static_cast<long>(got);
 }
 
+long File::readAt(int64_t offset, void* buffer, size_t size) {
+  if (!handle_ || offset < 0) return -1;
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+  DWORD got = 0;
+  if (!ReadFile(h(handle_), buffer, static_cast<DWORD>(size), &got, &at))
+    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  return static_cast<long>(got);
+}
+
 long File::write(const void* buffer, size_t size) {
   DWORD put = 0;
   if (!handle_ || !WriteFile(h(handle_), buffer, static_cast<DWORD>(size), &put, nullptr)) return -1;

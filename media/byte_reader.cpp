@@ -16,7 +16,8 @@ long MemoryReader::readAt(int64_t offset, void* buffer, size_t count) {
 
 bool FileReader::open(std::string_view path) {
   close();
-  if (!openHandle(path)) return false;
+  if (!file_.open(path, File::Mode::Read)) return false;
+  size_ = file_.size();
   if (size_ < 0) {
     close();
     return false;
@@ -25,14 +26,13 @@ bool FileReader::open(std::string_view path) {
 }
 
 void FileReader::close() {
-  if (handle_) closeHandle();
-  handle_ = nullptr;
+  file_.close();
   size_ = -1;
   for (Kept& k : kept_) k.offset = -1;
 }
 
 long FileReader::readAt(int64_t offset, void* buffer, size_t count) {
-  if (!handle_ || offset < 0) return -1;
+  if (!file_.isOpen() || offset < 0) return -1;
   if (count <= kSmall) {
     for (const Kept& k : kept_) {
       if (k.offset >= 0 && offset >= k.offset && offset - k.offset + count <= k.length) {
@@ -41,7 +41,7 @@ long FileReader::readAt(int64_t offset, void* buffer, size_t count) {
       }
     }
   }
-  long got = readHandle(offset, buffer, count);
+  long got = file_.readAt(offset, buffer, count);
   if (got > 0 && count <= kSmall) {
     Kept& k = kept_[nextKept_];
     nextKept_ = 1 - nextKept_;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/fsys.h"
+
 namespace sx {
 
 class ByteReader {
@@ -39,7 +41,7 @@ class FileReader final : public ByteReader {
   ~FileReader() { close(); }
 
   bool open(std::string_view path);
-  bool isOpen() const { return handle_ != nullptr; }
+  bool isOpen() const { return file_.isOpen(); }
   void close();
   int64_t size() override { return size_; }
   long readAt(int64_t offset, void* buffer, size_t count) override;
@@ -51,12 +53,7 @@ class FileReader final : public ByteReader {
     size_t length = 0;
     unsigned char bytes[kSmall];
   };
-  // The system calls, in file_reader_posix.cpp or file_reader_win.cpp.
-  bool openHandle(std::string_view path);
-  void closeHandle();
-  long readHandle(int64_t offset, void* buffer, size_t count);
-
-  void* handle_ = nullptr;
+  File file_;
   int64_t size_ = -1;
   Kept kept_[2];
   int nextKept_ = 0;
