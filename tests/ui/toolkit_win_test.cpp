@@ -18,7 +18,6 @@
 #include "tests/core/temp_folder.h"
 #include "tests/ui/dialog_builder_win.h"
 #include "ui/dialog_hook_win.h"
-#include "ui/dialog_template_win.h"
 #include "ui/bitmap_win.h"
 #include "ui/combo_history_win.h"
 #include "ui/help_window_win.h"
@@ -218,13 +217,6 @@ struct ButtonSeen {
 
 TEST_F(Toolkit, RichMessageBoxShowsFourButtonsInOrder) {
   REQUIRE_DISPLAY();
-  DialogBuilder templ(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 200, 80, "Sonarix");
-  templ.add(kStatic, IDC_WINDOW_NAME, SS_LEFT, 0, 0, 0, 0, "MyMessageBox")
-      .add(kStatic, IDC_MESSAGE_ICON, WS_VISIBLE | SS_ICON, 7, 7, 20, 20)
-      .add(L"RichEdit20W", IDC_MESSAGE_TEXT, WS_VISIBLE | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 34, 7, 159, 40)
-      .add(kButton, IDCANCEL, WS_VISIBLE | BS_PUSHBUTTON, 75, 57, 50, 14, "취소");
-  sx::replaceDialogTemplate(IDD_RICH_MESSAGE, templ.get());
-
   std::vector<ButtonSeen> buttons;
   std::wstring caption, shownText;
   drive([&] {
@@ -245,7 +237,6 @@ TEST_F(Toolkit, RichMessageBoxShowsFourButtonsInOrder) {
   const int answer =
       sx::richMessageBox(owner_, "{\\rtf1\\ansi 덮어쓸까요?\\par 파일: 곡.mp3}", MB_YESNOCANCEL | 0x20000 | MB_DEFBUTTON2);
   finish();
-  sx::replaceDialogTemplate(IDD_RICH_MESSAGE, nullptr);
 
   EXPECT_EQ(answer, sx::kAnswerYesToAll);
   EXPECT_EQ(sx::fromWide(caption), kOwnerTitle);
@@ -264,14 +255,6 @@ TEST_F(Toolkit, RichMessageBoxShowsFourButtonsInOrder) {
 
 TEST_F(Toolkit, InputTextRefusesColonAndStaysOpen) {
   REQUIRE_DISPLAY();
-  DialogBuilder templ(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 180, 52, "문자열 입력");
-  templ.add(kStatic, IDC_WINDOW_NAME, SS_LEFT, 0, 0, 0, 0, "StringInput")
-      .add(kStatic, IDC_DIALOG_TEXT, WS_VISIBLE | SS_LEFT, 7, 7, 166, 10)
-      .add(kEdit, IDC_INPUT_FIELD, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 18, 166, 12)
-      .add(kButton, IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 69, 34, 50, 14, "입력")
-      .add(kButton, IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 123, 34, 50, 14, "취소");
-  sx::replaceDialogTemplate(IDD_INPUT_TEXT, templ.get());
-
   std::wstring refusal, prompt, caption, kept;
   bool openAfterRefusal = false;
   drive([&] {
@@ -301,7 +284,6 @@ TEST_F(Toolkit, InputTextRefusesColonAndStaysOpen) {
   const int result = sx::inputText(owner_, "곡의 제목을 입력하세요", buffer, sizeof buffer,
                                    sx::kRuleUpperCase | sx::kRuleNoBlanks | sx::kRuleNoQuote | sx::kRuleFileName);
   finish();
-  sx::replaceDialogTemplate(IDD_INPUT_TEXT, nullptr);
 
   EXPECT_EQ(sx::fromWide(caption), kOwnerTitle);
   EXPECT_EQ(sx::fromWide(prompt), "곡의 제목을 입력하세요");
@@ -483,14 +465,8 @@ TEST_F(Toolkit, ListViewAndComboHistoryHelpers) {
   DestroyWindow(dialog);
 }
 
-TEST_F(Toolkit, StartHelpWindowTakesASlotAndBindsItsCheckBox) {
+TEST_F(Toolkit, StartHelpWindowShowsNotesTakesASlotAndBindsItsCheckBox) {
   REQUIRE_DISPLAY();
-  DialogBuilder templ(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 200, 120, "시작 도움말");
-  templ.add(kStatic, IDC_WINDOW_NAME, SS_LEFT, 0, 0, 0, 0, "StartHelp")
-      .add(L"RichEdit20W", IDC_HELP_TEXT, WS_VISIBLE | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 7, 7, 186, 80)
-      .add(kButton, IDC_SHOW_START_HELP, WS_VISIBLE | BS_AUTOCHECKBOX, 7, 98, 120, 12, "시작할 때 시작 도움말 보이기")
-      .add(kButton, IDCANCEL, WS_VISIBLE | BS_PUSHBUTTON, 143, 98, 50, 14, "닫기");
-  sx::replaceDialogTemplate(IDD_START_HELP, templ.get());
   std::vector<HWND> slots;
   bool full = false;
   sx::ModelessSlots table{[&](HWND w) {
@@ -507,6 +483,10 @@ TEST_F(Toolkit, StartHelpWindowTakesASlotAndBindsItsCheckBox) {
   EXPECT_EQ(sx::openStartHelpWindow(owner_, table), help);  // one window: brought to the front
   EXPECT_EQ(slots.size(), 1u);
   EXPECT_EQ(IsDlgButtonChecked(help, IDC_SHOW_START_HELP), BST_UNCHECKED);
+  // The release notes came from their resource as rich text.
+  const std::string notes = sx::fromWide(textOf(GetDlgItem(help, IDC_HELP_TEXT)));
+  EXPECT_NE(notes.find("Ver 3.21"), std::string::npos) << notes;
+  EXPECT_EQ(notes.find("rtf1"), std::string::npos);
   SendDlgItemMessageW(help, IDC_SHOW_START_HELP, BM_CLICK, 0, 0);
   EXPECT_EQ(store_->readInt("Config", "ViewStartLogHelp", -1), 1);
   SendMessageW(help, WM_COMMAND, IDCANCEL, 0);
@@ -516,7 +496,6 @@ TEST_F(Toolkit, StartHelpWindowTakesASlotAndBindsItsCheckBox) {
   full = true;  // the table is full: nothing opens
   EXPECT_EQ(sx::openStartHelpWindow(owner_, table), nullptr);
   EXPECT_TRUE(ownedWindows(owner_).empty());
-  sx::replaceDialogTemplate(IDD_START_HELP, nullptr);
 }
 
 LRESULT CALLBACK countingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -556,6 +535,10 @@ TEST_F(Toolkit, SubclassPassesOnAndPaletteColourIsReplaced) {
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(bitmap);
+  HBITMAP tabClose = sx::loadBitmap(IDB_TAB_CLOSE, RGB(192, 192, 192), GetSysColor(COLOR_BTNFACE));
+  EXPECT_NE(tabClose, nullptr);
+  DeleteObject(tabClose);
+  EXPECT_EQ(sx::loadBitmap(4242, 0, 0), nullptr);
   EXPECT_EQ(RGB(now[0].rgbRed, now[0].rgbGreen, now[0].rgbBlue), RGB(1, 2, 3));
   EXPECT_EQ(RGB(now[1].rgbRed, now[1].rgbGreen, now[1].rgbBlue), RGB(255, 0, 0));
   EXPECT_EQ(RGB(now[2].rgbRed, now[2].rgbGreen, now[2].rgbBlue), RGB(1, 2, 3));
