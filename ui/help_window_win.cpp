@@ -82,7 +82,9 @@ INT_PTR CALLBACK helpProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
       if (GetDlgItem(dialog, IDC_SHOW_START_HELP))
         CheckDlgButton(dialog, IDC_SHOW_START_HELP,
                        toolkitSettings().readInt("Config", "ViewStartLogHelp", 1) ? BST_CHECKED : BST_UNCHECKED);
-      return TRUE;
+      // The focus on the close button: given to the text, the dialog would select all of it.
+      SetFocus(GetDlgItem(dialog, IDCANCEL));
+      return FALSE;
     }
     case WM_GETMINMAXINFO:
       setMinimumSize(reinterpret_cast<MINMAXINFO*>(lParam), kHelpMinimumWidth, kHelpMinimumHeight);
@@ -157,7 +159,8 @@ bool loadRichText(HWND dialog, int control, std::string_view text, RichTextKind 
     const std::wstring wide = toWide(text);
     return streamIn(edit, wide.data(), wide.size() * sizeof(wchar_t), SF_TEXT | SF_UNICODE);
   }
-  const std::string rtf = kind == RichTextKind::Rtf ? withoutEmbeddedObjects(text) : htmlToRtf(text);
+  // Our texts are CP949 whatever the system's code page.
+  const std::string rtf = markedAsCp949(kind == RichTextKind::Rtf ? withoutEmbeddedObjects(text) : htmlToRtf(text));
   return streamIn(edit, rtf.data(), rtf.size(), SF_RTF);
 }
 
