@@ -25,12 +25,9 @@ if [ "$(ls "$files" 2>/dev/null | wc -l)" -ne "$count" ]; then
 fi
 
 # Our reader, optimised as a release build would be; TagLib's with the same compiler.
-cxx="g++ -std=c++20 -O2 -DNDEBUG -I$root -finput-charset=UTF-8 -fexec-charset=CP949"
-$cxx -o "$work/sonarix-cli" "$root/ui/cli_main.cpp" "$root/ui/cli.cpp" "$root/ui/cli_info.cpp" \
-  "$root/media/byte_reader.cpp" "$root/media/file_reader_posix.cpp" "$root/media/id3.cpp" \
-  "$root/media/genres.cpp" "$root/media/mpeg.cpp" "$root/media/realmedia.cpp" \
-  "$root/core/cp949.cpp" "$root/core/cp949_unicode.cpp" "$root/core/cp949_table.cpp" "$root/core/format.cpp" \
-  "$root/core/memory.cpp"
+cmake -S "$root" -B "$root/build/bench-native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build/bench-native" --target sonarix-cli -j"$(nproc)" >/dev/null
+cp "$root/build/bench-native/sonarix-cli" "$work/sonarix-cli"
 g++ -std=c++17 -O2 -DNDEBUG -o "$work/taglib_reader" "$root/bench/taglib_reader.cpp" $(pkg-config --cflags --libs taglib)
 
 cd "$files"

@@ -47,7 +47,10 @@ std::string intsText(int a, int b, int c, int d) {
   std::string out = std::to_string(a);
   int count = d != kAbsentInt ? 4 : c != kAbsentInt ? 3 : b != kAbsentInt ? 2 : 1;
   const int rest[] = {b, c, d};
-  for (int i = 0; i + 1 < count; ++i) out += " " + std::to_string(rest[i]);
+  for (int i = 0; i + 1 < count; ++i) {
+    out += ' ';
+    out += std::to_string(rest[i]);
+  }
   return out;
 }
 
