@@ -1,0 +1,178 @@
+#include "cast/program_run_win.h"
+
+#include "cast/program_locate.h"
+#include "core/command_line.h"
+#include "core/cp949.h"
+#include "core/fsys.h"
+#include "core/notify.h"
+#include "core/settings.h"
+#include "core/strings.h"
+#include "core/wintext_win.h"
+#include "ui/message_box_win.h"
+#include "ui/res/main_ids.h"
+
+namespace sx {
+
+namespace {
+
+constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Winamp";
+
+bool isFile(std::string_view path) { return !path.empty() && pathKindOf(path) == PathKind::File; }
+
+// The main window's status line while a search runs, put back as it was afterwards. The line
+// is repainted at once: the search runs on the window's own thread.
+class StatusLine {
+ public:
+  explicit StatusLine(HWND owner) : line_(owner ? GetDlgItem(owner, IDC_STATUS_LINE) : nullptr) {
+    if (!line_) return;
+    const int length = GetWindowTextLengthW(line_);
+    saved_.assign(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+    saved_.resize(static_cast<size_t>(GetWindowTextW(line_, saved_.data(), length + 1)));
+  }
+  ~StatusLine() { restore(); }
+  StatusLine(const StatusLine&) = delete;
+  StatusLine& operator=(const StatusLine&) = delete;
+
+  void show(std::string_view text) {
+    if (!line_) return;
+    SetWindowTextW(line_, toWide(text).c_str());
+    UpdateWindow(line_);
+    changed_ = true;
+  }
+  void restore() {
+    if (!line_ || !changed_) return;
+    SetWindowTextW(line_, saved_.c_str());
+    UpdateWindow(line_);
+    changed_ = false;
+  }
+
+ private:
+  HWND line_;
+  std::wstring saved_;
+  bool changed_ = false;
+};
+
+// The uninstall command of the player's entry: the 32-bit view first (the player is a 32-bit
+// program), then the native one.
+std::string uninstallCommand() {
+  for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) continue;
+    wchar_t value[1024] = L"";
+    DWORD type = 0, bytes = sizeof value - sizeof(wchar_t);
+    LONG status = RegQueryValueExW(key, L"UninstallString", nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes);
+    RegCloseKey(key);
+    if (status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && value[0]) {
+      value[bytes / sizeof(wchar_t)] = L'\0';
+      return fromWide(value);
+    }
+  }
+  return {};
+}
+
+std::string windowsFolder() {
+  wchar_t folder[MAX_PATH] = L"";
+  UINT n = GetWindowsDirectoryW(folder, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? fromWide(folder) : std::string();
+}
+
+// With its full path as the application name, so no search order picks another program; in its
+// own folder, where such programs look for their files.
+bool startProgram(std::string_view program, const std::vector<std::string>& arguments) {
+  wchar_t full[MAX_PATH] = L"";
+  wchar_t* namePart = nullptr;
+  DWORD n = GetFullPathNameW(toWide(program).c_str(), MAX_PATH, full, &namePart);
+  if (n == 0 || n >= MAX_PATH || !namePart) return false;
+  std::wstring folder(full, static_cast<size_t>(namePart - full));
+  std::wstring line = toWide(buildCommandLine(fromWide(full), arguments));
+  if (line.empty()) return false;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWNORMAL;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(full, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> fixedDriveRoots() {
+  std::vector<std::string> roots;
+  const DWORD drives = GetLogicalDrives();
+  for (int i = 0; i < 26; ++i) {
+    if (!(drives & (1u << i))) continue;
+    const wchar_t root[] = {static_cast<wchar_t>(L'A' + i), L':', L'\\', L'\0'};
+    if (GetDriveTypeW(root) == DRIVE_FIXED) roots.push_back(fromWide(root));
+  }
+  return roots;
+}
+
+std::string locateWinamp(Settings& settings) {
+  std::string stored = settings.value("Config", kWinampSetting).value_or("");
+  std::string path = storedProgramPath(stored, isFile);
+  if (isFile(path)) return path;
+
+  std::vector<std::string> candidates;
+  if (std::string fromEntry = winampFromUninstall(uninstallCommand()); !fromEntry.empty())
+    candidates.push_back(fromEntry);
+  for (std::string& guess : defaultWinampPaths(windowsFolder())) candidates.push_back(std::move(guess));
+  for (const std::string& candidate : candidates) {
+    if (!isFile(candidate)) continue;
+    settings.writeText("Config", kWinampSetting, candidate);
+    return candidate;
+  }
+  return candidates.empty() ? std::string() : candidates.front();
+}
+
+std::string locateWinamp() { return locateWinamp(programSettings()); }
+
+bool runProgram(HWND owner, std::string_view settingName, bool report, const std::vector<std::string>& arguments,
+                const ProgramSearch& search) {
+  Settings& settings = search.settings ? *search.settings : programSettings();
+  StatusLine status(owner);
+  std::string program = storedProgramPath(settings.value("Config", settingName).value_or(""), isFile);
+
+  if (!isFile(program)) {
+    std::vector<std::string> owned = ownFolders(settings);
+    owned.insert(owned.end(), search.ownFolders.begin(), search.ownFolders.end());
+    const PathTest skip = [&owned](std::string_view folder) { return isOwnedFolder(folder, owned); };
+    std::string found;
+    for (const std::string& root : search.roots.empty() ? fixedDriveRoots() : search.roots) {
+      status.show(driveSearchText(root.empty() ? '?' : root[0], settingName));
+      found = findProgramBelow(root, settingName, skip);
+      if (!found.empty()) break;
+    }
+    status.restore();
+    if (found.empty()) {
+      if (report) showMessage(owner, notOnAnyDiskText(settingName));
+      return false;
+    }
+    // A file of that name anywhere on the disks is not necessarily the program the user means.
+    if (messageBox(owner, confirmFoundText(settingName, found), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    settings.writeText("Config", settingName, found);
+    program = found;
+  }
+
+  const bool started = startProgram(program, arguments);
+  if (!started && report) showMessage(owner, startFailedText(program));
+  return started;
+}
+
+bool pointMiniBrowser(Settings& settings) {
+  std::string url = settings.value("Config", "WALastShortUrl").value_or("");
+  if (url.empty()) return false;
+  std::string player = locateWinamp(settings);
+  if (!isFile(player)) return false;
+  char iniPath[MAX_PATH] = "";
+  if (copyText(iniPath, player) != player.size() || !replaceExtension(iniPath, "INI")) return false;
+  Settings playerSettings(iniPath);
+  return playerSettings.writeText("Winamp", "last_shorturl", miniBrowserAddress(url, currentLocalTime()));
+}
+
+bool pointMiniBrowser() { return pointMiniBrowser(programSettings()); }
+
+}  // namespace sx
