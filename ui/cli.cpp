@@ -1,0 +1,55 @@
+#include "ui/cli.h"
+
+#include "ui/cli_info.h"
+
+namespace sx {
+
+namespace {
+constexpr std::string_view kUsage =
+    "usage: sonarix-cli COMMAND ...\n"
+    "commands:\n"
+    "  info [--json] FILE...   tags, audio header and play time of MP3 and RealMedia files\n";
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSink& out, const TextSink& err) {
+  if (args.empty()) {
+    err(kUsage);
+    return 2;
+  }
+  const std::string& command = args[0];
+  if (command == "help" || command == "--help" || command == "-h") {
+    out(kUsage);
+    return 0;
+  }
+  if (command == "info") {
+    InfoOptions options;
+    options.pathsAreUtf8 = pathsAreUtf8;
+    std::vector<std::string> files;
+    bool onlyFiles = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+      const std::string& a = args[i];
+      if (!onlyFiles && a == "--") {
+        onlyFiles = true;
+      } else if (!onlyFiles && a == "--json") {
+        options.json = true;
+      } else if (!onlyFiles && a.size() > 1 && a[0] == '-') {
+        err("sonarix-cli info: unknown option \"" + a + "\"\n");
+        err(kUsage);
+        return 2;
+      } else {
+        files.push_back(a);
+      }
+    }
+    if (files.empty()) {
+      err("sonarix-cli info: no file given\n");
+      err(kUsage);
+      return 2;
+    }
+    return infoCommand(files, options, out);
+  }
+  err("sonarix-cli: unknown command \"" + command + "\"\n");
+  err(kUsage);
+  return 2;
+}
+
+}  // namespace sx
