@@ -90,7 +90,7 @@ bool ReuseDecisions::reuse(std::string_view listedFolder, std::string_view realF
   bool exists = !hasChanged && probe_.exists(firstFile);
   bool often = !hasChanged && exists && probe_.exists(std::string(realFolder) + std::string(kOftenChangedMarker));
   ReuseDecision d = decideReuse(exists, often, hasChanged);
-  if (d.removeChangedMarker) probe_.remove(changed);
+  if (d.removeChangedMarker) useUpMarker(changed);
   decided_.emplace(std::move(k), d.reuse);
   return d.reuse;
 }
@@ -98,6 +98,11 @@ bool ReuseDecisions::reuse(std::string_view listedFolder, std::string_view realF
 bool ReuseDecisions::wasReused(std::string_view listedFolder) const {
   auto found = decided_.find(key(listedFolder));
   return found != decided_.end() && found->second;
+}
+
+void ReuseDecisions::removeMarkers() {
+  for (const std::string& marker : markers_) probe_.remove(marker);
+  markers_.clear();
 }
 
 int ReuseDecisions::reusedFolders() const {
@@ -168,7 +173,7 @@ void roundedPlayTime(char* out, size_t size, int hundredths) {
 class Walker {
  public:
   Walker(ListBuildContext& context, const ListLocation& location, ListWriter& out, WorkArea& work,
-         const ReuseDecisions& reuse)
+         ReuseDecisions& reuse)
       : c_(context), location_(location), out_(out), w_(work), reuse_(reuse) {}
 
   bool stopped() const { return stopped_; }
@@ -233,8 +238,7 @@ class Walker {
       }
       if (name == kChangedMarker) {
         setName(length, name);
-        makeWritable(w_.real);
-        removeFile(w_.real);
+        reuse_.useUpMarker(w_.real);
         w_.real[length] = w_.listed[length] = 0;
         return !stopNow();
       }
@@ -320,7 +324,7 @@ class Walker {
   const ListLocation& location_;
   ListWriter& out_;
   WorkArea& w_;
-  const ReuseDecisions& reuse_;
+  ReuseDecisions& reuse_;
   bool stopped_ = false;
   bool writeFailed_ = false;
 };
@@ -413,7 +417,9 @@ BuildResult buildList(ListBuildContext& c, const ListLocation& location, bool th
 
   if (!useTemporary) {
     if (!written) return BuildResult::NotWritten;
-    return complete ? BuildResult::Done : BuildResult::Stopped;
+    if (!complete) return BuildResult::Stopped;
+    reuse.removeMarkers();
+    return BuildResult::Done;
   }
   if (!complete || !written) {
     removeFile(target);
@@ -421,7 +427,10 @@ BuildResult buildList(ListBuildContext& c, const ListLocation& location, bool th
   }
   makeWritable(location.listPath);
   RetryResult r = retryOnSharing([&] { return replaceFile(target, location.listPath); }, location.listPath, retry, stop);
-  if (r == RetryResult::Done) return BuildResult::Done;
+  if (r == RetryResult::Done) {
+    reuse.removeMarkers();
+    return BuildResult::Done;
+  }
   removeFile(target);
   return r == RetryResult::Stopped ? BuildResult::Stopped : BuildResult::NotWritten;
 }

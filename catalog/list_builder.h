@@ -70,6 +70,8 @@ ReuseProbe& systemReuseProbe();
 // The decision is taken once per folder per build, at the first line met for it, and kept for the
 // rest of the build: a depth-first walk lists a folder in several runs when its files come before
 // and after a sub-folder, and every run must be treated alike.
+// "변경" markers are used up only when the new list is in place: a stopped build keeps the old
+// list, so it must keep the markers that list has not seen either.
 class ReuseDecisions {
  public:
   explicit ReuseDecisions(ReuseProbe& probe) : probe_(probe) {}
@@ -79,11 +81,16 @@ class ReuseDecisions {
   // True when the folder was decided and reused.
   bool wasReused(std::string_view listedFolder) const;
   int reusedFolders() const;
+  // A "변경" marker to delete once the build has succeeded.
+  void useUpMarker(std::string_view path) { markers_.emplace_back(path); }
+  const std::vector<std::string>& markers() const { return markers_; }
+  void removeMarkers();
 
  private:
   static std::string key(std::string_view folder);
   ReuseProbe& probe_;
   std::map<std::string, bool> decided_;
+  std::vector<std::string> markers_;
 };
 
 // ---- one location ----

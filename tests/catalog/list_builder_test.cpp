@@ -55,6 +55,9 @@ TEST(ListBuilder, DecisionIsTakenOncePerFolder) {
   probe.files = {"d:\\a\\1.mp3", "d:\\a\\2.mp3", "d:\\a\\변경", "d:\\a\\sub\\3.mp3"};
   sx::ReuseDecisions d(probe);
   EXPECT_FALSE(d.reuse("D:\\A\\", "d:\\a\\", "d:\\a\\1.mp3"));
+  EXPECT_EQ(d.markers(), std::vector<std::string>{"d:\\a\\변경"});
+  EXPECT_TRUE(probe.removed.empty());  // used up only when the new list is in place
+  d.removeMarkers();
   EXPECT_EQ(probe.removed, std::vector<std::string>{"d:\\a\\변경"});
   EXPECT_TRUE(d.reuse("D:\\A\\sub\\", "d:\\a\\sub\\", "d:\\a\\sub\\3.mp3"));
   int looks = probe.looks;
@@ -237,8 +240,12 @@ TEST_F(Build, StoppedBuildKeepsTheOldList) {
   context.stopRequested = [&] { return ++entries >= 2; };
   EXPECT_EQ(build(), sx::BuildResult::Stopped);
   EXPECT_EQ(readBytes(location.listPath), before);
+  EXPECT_EQ(sx::pathKind(file("변경")), 1);  // kept for the next refresh, which still has to see d.mp3
   EXPECT_EQ(sx::pathKind(location.listPath.substr(0, location.listPath.size() - 3) + "TMP"), 0);
   context.stopRequested = nullptr;
+  ASSERT_EQ(build(), sx::BuildResult::Done);
+  EXPECT_EQ(paths(), listedPaths({"a.mp3", "b.mp3", "d.mp3", "sub\\c.mp3"}));
+  EXPECT_EQ(sx::pathKind(file("변경")), 0);
 }
 
 TEST_F(Build, ReadOnlyListIsReplacedAndAMissingFolderIsNotWritten) {
