@@ -237,9 +237,12 @@ class Walker {
         return !stopNow();
       }
       if (name == kChangedMarker) {
-        setName(length, name);
-        reuse_.useUpMarker(w_.real);
-        w_.real[length] = w_.listed[length] = 0;
+        // One dropped in after this folder was copied must wait for the next refresh.
+        if (!reuse_.wasReused(listedFolder)) {
+          setName(length, name);
+          reuse_.useUpMarker(w_.real);
+          w_.real[length] = w_.listed[length] = 0;
+        }
         return !stopNow();
       }
       if (location_.filter != kAllFilesFilter && !matchWildcard(name, location_.filter)) return !stopNow();
