@@ -1,5 +1,7 @@
 #include "ui/cli.h"
 
+#include "core/format.h"
+#include "ui/cli_catalog.h"
 #include "ui/cli_info.h"
 
 namespace sx {
@@ -8,7 +10,10 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: sonarix-cli COMMAND ...\n"
     "commands:\n"
-    "  info [--json] FILE...   tags, audio header and play time of MP3 and RealMedia files\n";
+    "  info [--json] FILE...   tags, audio header and play time of MP3 and RealMedia files\n"
+    "  refresh [--ini FILE] [--group TITLE] [--full] [--stop-after N]\n"
+    "                          build the catalogue lists of a location group and its group list\n"
+    "  lines LISTFILE          the entries of a catalogue list file as JSON lines (UTF-8)\n";
 }  // namespace
 
 int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSink& out, const TextSink& err) {
@@ -46,6 +51,36 @@ int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSi
       return 2;
     }
     return infoCommand(files, options, out);
+  }
+  if (command == "refresh") {
+    RefreshOptions options;
+    options.pathsAreUtf8 = pathsAreUtf8;
+    for (size_t i = 1; i < args.size(); ++i) {
+      const std::string& a = args[i];
+      bool hasValue = i + 1 < args.size();
+      if (a == "--full") {
+        options.full = true;
+      } else if (a == "--ini" && hasValue) {
+        options.ini = args[++i];
+      } else if (a == "--group" && hasValue) {
+        options.group = args[++i];
+      } else if (a == "--stop-after" && hasValue && parseNumber(args[i + 1].c_str()) > 0) {
+        options.stopAfterFiles = parseNumber(args[++i].c_str());
+      } else {
+        err("sonarix-cli refresh: unexpected argument \"" + a + "\"\n");
+        err(kUsage);
+        return 2;
+      }
+    }
+    return refreshCommand(options, out, err);
+  }
+  if (command == "lines") {
+    if (args.size() != 2) {
+      err("sonarix-cli lines: give one list file\n");
+      err(kUsage);
+      return 2;
+    }
+    return linesCommand(args[1], out, err);
   }
   err("sonarix-cli: unknown command \"" + command + "\"\n");
   err(kUsage);
