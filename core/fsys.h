@@ -50,6 +50,10 @@ bool copyFile(std::string_view from, std::string_view to);  // overwrites
 bool createFolder(std::string_view path);                    // one level
 bool removeFolder(std::string_view path);                    // must be empty
 
+// After a failed remove or replace of path: true when another program holds the file open (worth
+// waiting for), false for a real refusal. Call it right after the failure.
+bool failedBecauseInUse(std::string_view path);
+
 // Windows attribute bits (the native build maps read-only, folder and links only). Walks never
 // enter a reparse point (junction, link): a delete would empty the folder it points to.
 constexpr uint32_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrFolder = 0x10,

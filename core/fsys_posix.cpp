@@ -111,6 +111,9 @@ bool copyFile(std::string_view from, std::string_view to) {
   return out.close();
 }
 
+// Host files are never locked against deletion.
+bool failedBecauseInUse(std::string_view) { return false; }
+
 bool createFolder(std::string_view path) { return mkdir(host(path).c_str(), 0755) == 0; }
 bool removeFolder(std::string_view path) { return rmdir(host(path).c_str()) == 0; }
 

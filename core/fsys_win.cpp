@@ -93,6 +93,20 @@ bool copyFile(std::string_view from, std::string_view to) {
   return CopyFileW(toWide(from).c_str(), toWide(to).c_str(), FALSE);
 }
 
+bool failedBecauseInUse(std::string_view path) {
+  DWORD error = GetLastError();
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
+  if (error != ERROR_ACCESS_DENIED) return false;
+  // A replacement onto an open file is refused as access denied; it is in use when the file
+  // cannot be had for ourselves alone right now.
+  HANDLE file = CreateFileW(toWide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 bool createFolder(std::string_view path) { return CreateDirectoryW(toWide(path).c_str(), nullptr); }
 bool removeFolder(std::string_view path) { return RemoveDirectoryW(toWide(path).c_str()); }
 
