@@ -21,11 +21,11 @@ void resizeMainChildren(std::vector<ChildBox>& children, int anchorX, int anchor
   }
 }
 
-PixelSize dialogUnitsToPixels(int widthUnits, int heightUnits, int baseUnitX, int baseUnitY) {
-  return {widthUnits * baseUnitX / 4, heightUnits * baseUnitY / 8};
+PixelSize mainMinimumSize(int baseUnitX, int baseUnitY) {
+  return {kMainMinimumWidthUnits * baseUnitX / 4, kMainMinimumHeightUnits * baseUnitY / 8};
 }
 
-WindowRect clampToScreen(const WindowRect& rect, PixelSize minimum, const ScreenMetrics& screen) {
+WindowRect clampMainPlacement(const WindowRect& rect, PixelSize minimum, const ScreenMetrics& screen) {
   WindowRect r = rect;
   r.width = std::max(r.width, minimum.width);
   r.height = std::max(r.height, minimum.height);

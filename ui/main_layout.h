@@ -31,10 +31,10 @@ struct PixelSize {
   int width = 0, height = 0;
   bool operator==(const PixelSize&) const = default;
 };
-PixelSize dialogUnitsToPixels(int widthUnits, int heightUnits, int baseUnitX, int baseUnitY);
+PixelSize mainMinimumSize(int baseUnitX, int baseUnitY);
 
 // A remembered place and size kept to the limits: not smaller than the minimum, not larger than
 // the screen, and moved back so that the window lies on the screen.
-WindowRect clampToScreen(const WindowRect& rect, PixelSize minimum, const ScreenMetrics& screen);
+WindowRect clampMainPlacement(const WindowRect& rect, PixelSize minimum, const ScreenMetrics& screen);
 
 }  // namespace sx

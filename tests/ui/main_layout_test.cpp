@@ -40,8 +40,8 @@ TEST(MainLayout, StripAndMinimumSize) {
   EXPECT_FALSE(sx::stripVisible(7));
   EXPECT_TRUE(sx::stripVisible(8));
   // Base units 6 x 13 (a common dialog font): 364 * 6 / 4, 165 * 13 / 8.
-  EXPECT_EQ(sx::dialogUnitsToPixels(364, 165, 6, 13), (sx::PixelSize{546, 268}));
-  EXPECT_EQ(sx::dialogUnitsToPixels(364, 165, 8, 16), (sx::PixelSize{728, 330}));
+  EXPECT_EQ(sx::mainMinimumSize(6, 13), (sx::PixelSize{546, 268}));
+  EXPECT_EQ(sx::mainMinimumSize(8, 16), (sx::PixelSize{728, 330}));
 }
 
 TEST(MainLayout, RestoredPlaceIsKeptOnTheScreen) {
@@ -58,7 +58,7 @@ TEST(MainLayout, RestoredPlaceIsKeptOnTheScreen) {
       {"hanging off the right and bottom moves back", {900, 700, 600, 400}, {424, 368, 600, 400}},
       {"negative place comes to the edge", {-200, -50, 600, 400}, {0, 0, 600, 400}},
   };
-  for (const auto& c : cases) EXPECT_EQ(sx::clampToScreen(c.stored, minimum, screen), c.expected) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(sx::clampMainPlacement(c.stored, minimum, screen), c.expected) << c.what;
 }
 
 }  // namespace
