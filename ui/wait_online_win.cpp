@@ -1,0 +1,125 @@
+#include "ui/wait_online_win.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/settings.h"
+#include "net/internet_probe_win.h"
+#include "ui/res/main_ids.h"
+#include "ui/wait_online.h"
+
+namespace sx {
+
+namespace {
+
+constexpr UINT kProbeDone = WM_APP + 1;  // wParam: 1 when an address answered
+constexpr UINT_PTR kRetryTimer = 1;
+// Short echoes keep the wait after "offline" brief: the worker is joined before we return.
+constexpr DWORD kDialogPingMs = 500;
+
+struct WaitOnlineDialog {
+  explicit WaitOnlineDialog(Settings& s) : settings(s) {}
+  ~WaitOnlineDialog() { finishProbe(); }
+
+  Settings& settings;
+  WaitOnlineModel model;
+  HWND window = nullptr;
+  std::thread worker;
+  std::atomic<bool> cancelled{false};
+
+  void apply(WaitOnlineStep step) {
+    switch (step) {
+      case WaitOnlineStep::None:
+        break;
+      case WaitOnlineStep::StartTimer:
+        SetTimer(window, kRetryTimer, kWaitOnlineRetryMs, nullptr);
+        break;
+      case WaitOnlineStep::StartProbe:
+        KillTimer(window, kRetryTimer);
+        startProbe();
+        break;
+      case WaitOnlineStep::CloseOnline:
+        KillTimer(window, kRetryTimer);
+        EndDialog(window, IDOK);
+        break;
+      case WaitOnlineStep::CloseOffline:
+        KillTimer(window, kRetryTimer);
+        cancelled = true;
+        EndDialog(window, IDCANCEL);
+        break;
+    }
+  }
+
+  // The echoes run on a worker so the dialog keeps answering; the settings are read here, on the
+  // interface thread, each time, so a changed address counts at the next try.
+  void startProbe() {
+    finishProbe();  // the previous probe has already posted its result
+    std::vector<std::string> addresses = probeAddresses(settings);
+    HWND target = window;
+    worker = std::thread([this, addresses = std::move(addresses), target] {
+      PingFunction ping = [this](std::string_view address) {
+        return cancelled ? 0 : pingHost(address, kDialogPingMs);
+      };
+      bool online = firstAnsweringAddress(addresses, ping) >= 0;
+      PostMessageW(target, kProbeDone, online ? 1 : 0, 0);
+    });
+  }
+
+  void finishProbe() {
+    if (worker.joinable()) worker.join();
+  }
+};
+
+INT_PTR CALLBACK waitOnlineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* dialog = reinterpret_cast<WaitOnlineDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG:
+      dialog = reinterpret_cast<WaitOnlineDialog*>(lParam);
+      SetWindowLongPtrW(window, DWLP_USER, lParam);
+      dialog->window = window;
+      // Shown before the main window exists: nothing else would bring it up.
+      SetForegroundWindow(window);
+      dialog->apply(dialog->model.opened());
+      return TRUE;
+    case WM_TIMER:
+      if (dialog && wParam == kRetryTimer) dialog->apply(dialog->model.timerFired());
+      return TRUE;
+    case kProbeDone:
+      if (dialog) dialog->apply(dialog->model.probeFinished(wParam != 0));
+      return TRUE;
+    case WM_COMMAND:
+      // The one button (2), Escape, Enter and the close box all mean "run offline".
+      if (dialog && (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK)) {
+        dialog->apply(dialog->model.offlineChosen());
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+bool runWaitOnlineDialog(HINSTANCE instance, HWND owner, Settings& settings, const DLGTEMPLATE* layout) {
+  WaitOnlineDialog dialog(settings);
+  LPARAM param = reinterpret_cast<LPARAM>(&dialog);
+  if (layout) {
+    DialogBoxIndirectParamW(instance, layout, owner, waitOnlineProc, param);
+  } else {
+    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_WAIT_ONLINE), owner, waitOnlineProc, param);
+  }
+  dialog.finishProbe();
+  bool online = dialog.model.outcome().value_or(false);
+  internetAvailable = online;
+  return online;
+}
+
+bool waitForOnline(HINSTANCE instance, Settings& settings) {
+  if (probeInternet(settings)) return true;
+  return runWaitOnlineDialog(instance, nullptr, settings);
+}
+
+}  // namespace sx
