@@ -1,0 +1,291 @@
+// The main window's dialog procedure and its initialisation.
+#include "ui/main_window_win.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <imm.h>
+
+#include <string>
+
+#include "core/cp949.h"
+#include "core/data_folders.h"
+#include "core/files.h"
+#include "core/fsys.h"
+#include "core/memory.h"
+#include "core/settings.h"
+#include "core/wintext_win.h"
+#include "net/internet_probe.h"
+#include "ui/commands.h"
+#include "ui/dialog_hook_win.h"
+#include "ui/general_settings.h"
+#include "ui/main_layout.h"
+#include "ui/main_timers.h"
+#include "ui/message_box_win.h"
+#include "ui/obscured_strings.h"
+#include "ui/res/main_ids.h"
+#include "ui/shell_locks.h"
+#include "ui/shell_state.h"
+
+namespace sx {
+
+namespace {
+
+HINSTANCE instanceHandle = nullptr;
+HWND publishedWindow = nullptr;
+int statusWidths[3] = {0, 0, 0};
+
+// Toolbar: 75 x 23 images from bitmap 1; commands in order, 0 for a separator, with their images.
+constexpr int kToolbarImageWidth = 75, kToolbarImageHeight = 23;
+struct ToolButton {
+  int command, image;
+};
+constexpr ToolButton kToolButtons[] = {
+    {67, 6}, {68, 7}, {64, 5}, {0, 0}, {79, 4}, {0, 0}, {40, 2}, {32, 9}, {78, 3}, {37, 0}, {47, 10}, {0, 0}, {84, 8},
+};
+constexpr int kToolbarHeightUnits = 24;  // the template leaves the top 24 units to the toolbar
+
+void buildToolbar(HWND dialog) {
+  MainState& s = mainState();
+  RECT client;
+  GetClientRect(dialog, &client);
+  RECT band{0, 0, 0, kToolbarHeightUnits};
+  MapDialogRect(dialog, &band);
+  HWND bar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
+                             WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
+                             0, 0, client.right, band.bottom, dialog, reinterpret_cast<HMENU>(IDC_TOOLBAR),
+                             programInstance(), nullptr);
+  if (!bar) return;
+  SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  // Grey (192, 192, 192) in the bitmap becomes the button face.
+  s.toolbarImages = ImageList_LoadImageW(programInstance(), MAKEINTRESOURCEW(IDB_TOOLBAR), kToolbarImageWidth, 0,
+                                         CLR_NONE, IMAGE_BITMAP, LR_LOADMAP3DCOLORS | LR_CREATEDIBSECTION);
+  SendMessageW(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(kToolbarImageWidth, kToolbarImageHeight));
+  SendMessageW(bar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(s.toolbarImages));
+  TBBUTTON buttons[std::size(kToolButtons)]{};
+  for (size_t i = 0; i < std::size(kToolButtons); ++i) {
+    buttons[i].iBitmap = kToolButtons[i].command ? kToolButtons[i].image : 0;
+    buttons[i].idCommand = kToolButtons[i].command;
+    buttons[i].fsState = TBSTATE_ENABLED;
+    buttons[i].fsStyle = kToolButtons[i].command ? BTNS_BUTTON : BTNS_SEP;
+  }
+  SendMessageW(bar, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
+  SendMessageW(bar, TB_SETBUTTONSIZE, 0, MAKELPARAM(kToolbarImageWidth + 2, kToolbarImageHeight + 2));
+}
+
+// The program's items of the system menu, before its "Close" item; 0 = separator.
+struct MenuItem {
+  int command;
+  const char* text;
+};
+constexpr MenuItem kSystemMenuItems[] = {
+    {84, "옵션설정(&S)"}, {87, "프로그램업그레이드"},   {0, nullptr},         {80, "백업CD읽기(&R)"},
+    {65, "CD목록파일 합치기(&J)"}, {0, nullptr},     {37, "방송연결자동으로(&A)"}, {0, nullptr},
+    {67, "로그인(&M)"},   {68, "원격사용자관리(&U)"}, {64, "받기상황보기"},      {0, nullptr},
+    {71, "시작도움말보기"},
+};
+
+void extendSystemMenu(HWND dialog) {
+  HMENU menu = GetSystemMenu(dialog, FALSE);
+  if (!menu) return;
+  int close = -1;
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i)
+    if (GetMenuItemID(menu, i) == SC_CLOSE) close = i;
+  UINT position = close < 0 ? static_cast<UINT>(-1) : static_cast<UINT>(close);
+  for (const MenuItem& item : kSystemMenuItems) {
+    std::wstring text = item.text ? toWide(item.text) : std::wstring();
+    InsertMenuW(menu, position, MF_BYPOSITION | (item.command ? MF_STRING : MF_SEPARATOR),
+                static_cast<UINT_PTR>(item.command), item.command ? text.c_str() : nullptr);
+    if (close >= 0) ++position;
+  }
+}
+
+void switchToHangulInput(HWND dialog) {
+  HIMC context = ImmGetContext(dialog);
+  if (!context) return;
+  ImmSetOpenStatus(context, TRUE);
+  DWORD conversion = 0, sentence = 0;
+  ImmGetConversionStatus(context, &conversion, &sentence);
+  ImmSetConversionStatus(context, conversion | IME_CMODE_NATIVE, sentence);
+  ImmReleaseContext(dialog, context);
+}
+
+void createDataFolders(const std::string& webHostingFolder) {
+  for (const std::string& folder : {songHistoryFolder(webHostingFolder), userHistoryFolder(webHostingFolder)})
+    if (pathKindOf(folder) != PathKind::Folder) makeFolders(folder);
+}
+
+BOOL initMainWindow(HWND dialog) {
+  MainState& s = mainState();
+  // 1. Publish the handle; the toolbar.
+  s.window = dialog;
+  publishedWindow = dialog;
+  buildToolbar(dialog);
+  // 2. The result list and the tabs.
+  setUpResultTabs(dialog);
+  // 3. The general settings.
+  Settings& settings = programSettings();
+  generalSettings() = loadGeneralSettings(settings);
+  // 4. The system menu.
+  extendSystemMenu(dialog);
+  // 5. The locks, before anything that could take them starts.
+  createShellLocks();
+  // 6. The search form as it was left.
+  restoreSearchForm(dialog);
+  enableSearchFields(dialog);
+  // 7. The banner image's path for the animation strip (it draws the file once the GIF view is
+  // there), and the data folders.
+  const std::string exe = executablePath();
+  std::string banner = exe.substr(0, folderPartLength(exe));
+  banner += addressFileName(obscuredString(Obscured::BannerAddress));
+  SetWindowTextW(GetDlgItem(dialog, IDC_ANIMATION), toWide(banner).c_str());
+  createDataFolders(generalSettings().webHostingFolder);
+  // 8. The HTTP and FTP servers start here when online and SupportHttpFg is set; they are not
+  // built yet, so there is no listening socket.
+  SetPropW(dialog, kListenerProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1)));
+  // 9. Remote servers, registered users, greetings, rankings and the player's song-text link
+  // belong to later parts. The tray icon:
+  if (settings.readInt("Config", "UseTrayIconFg", 0) && addTrayIcon(dialog)) shellFlags().trayMode = true;
+  // 10. Timers 2, 5 and 6.
+  SetTimer(dialog, kTimerHousekeeping, kHousekeepingPeriod, nullptr);
+  SetTimer(dialog, kTimerMinute, kMinutePeriod, nullptr);
+  SetTimer(dialog, kTimerVolumeStep, kVolumeStepPeriod, nullptr);
+  // 11. The broadcast monitor, the request poller and the version check run online only and
+  // come with their parts.
+  // 12. Hangul input.
+  switchToHangulInput(dialog);
+  // 13. The community preset's plug-in set-up comes with the broadcast tools.
+  // 14. No remote server can be marked for automatic login yet. The start help:
+  if (settings.readInt("Config", "ViewStartLogHelp", 1)) PostMessageW(dialog, WM_COMMAND, 71, 0);
+  // 15. Look for the player now and every 4 s. Starting the player (ExecWinampAtStart) and
+  // resuming saved downloads come with their parts.
+  setPlayButtons(dialog, false);
+  SetTimer(dialog, kTimerFindPlayer, kFindPlayerPeriod, nullptr);
+  PostMessageW(dialog, WM_TIMER, kTimerFindPlayer, 0);
+  return TRUE;
+}
+
+void onSize(HWND dialog, WPARAM wParam, LPARAM lParam) {
+  int dx = 0, dy = 0;
+  if (wParam == SIZE_MINIMIZED || !clientSizeChange(dialog, wParam, lParam, &dx, &dy)) return;
+  HWND strip = GetDlgItem(dialog, IDC_ANIMATION);
+  HWND list = currentResultList();
+  if (!strip || !list) return;
+  RECT stripRect, listRect;
+  GetWindowRect(strip, &stripRect);
+  GetWindowRect(list, &listRect);
+  applyResize(dialog, stripRect.left, listRect.top, dx, dy);
+  GetWindowRect(strip, &stripRect);
+  ShowWindow(strip, stripVisible(stripRect.right - stripRect.left) ? SW_SHOWNA : SW_HIDE);
+  InvalidateRect(dialog, nullptr, TRUE);
+}
+
+void onWorkerNotice(HWND dialog, WPARAM wParam, LPARAM lParam) {
+  char* text = reinterpret_cast<char*>(lParam);
+  if (text) messageBox(dialog, text, MB_OK);
+  freeCounted(text);
+  if (HWND control = wParam ? GetDlgItem(dialog, static_cast<int>(wParam)) : nullptr)
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
+INT_PTR CALLBACK mainWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  dialogHook(dialog, message, wParam, true);
+  switch (message) {
+    case WM_INITDIALOG:
+      return initMainWindow(dialog);
+    case WM_GETMINMAXINFO:
+      setMinimumSize(reinterpret_cast<MINMAXINFO*>(lParam), kMainMinimumWidthUnits, kMainMinimumHeightUnits);
+      return TRUE;
+    case WM_SIZE:
+      onSize(dialog, wParam, lParam);
+      return TRUE;
+    case WM_COMMAND:
+      onMainCommand(dialog, LOWORD(wParam), HIWORD(wParam), lParam);
+      return TRUE;
+    case WM_NOTIFY: {
+      NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
+      LRESULT result = 0;
+      if (header->hwndFrom == mainState().tabs)
+        result = onResultTabsNotify(dialog, header);
+      else if (header->hwndFrom == currentResultList())
+        result = onResultListNotify(dialog, header);
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, result);
+      return TRUE;
+    }
+    case WM_TIMER:
+      onMainTimer(dialog, wParam);
+      return TRUE;
+    case WM_SYSCOMMAND:
+      switch (systemCommandAction(static_cast<unsigned>(wParam), shellFlags().trayMode)) {
+        case SystemCommandAction::Command:
+          onMainCommand(dialog, static_cast<int>(wParam), 0, 0);
+          return TRUE;
+        case SystemCommandAction::Hide:
+          hideToTray(dialog);
+          return TRUE;
+        case SystemCommandAction::Default:
+          return FALSE;
+      }
+      return FALSE;
+    case WM_CLOSE:
+      if (closeAction(shellFlags().trayMode) == CloseAction::Hide)
+        hideToTray(dialog);
+      else
+        PostMessageW(dialog, WM_COMMAND, 81, 0);
+      return TRUE;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      return onPickerMouse(dialog, message, lParam);
+    case kMsgServerAccept:
+      // The HTTP server comes later: no listening socket exists that could notify.
+      return TRUE;
+    case kMsgWorkerNotice:
+      onWorkerNotice(dialog, wParam, lParam);
+      return TRUE;
+    case kMsgTrayNotify:
+      onTrayNotify(dialog, lParam);
+      return TRUE;
+    case WM_DESTROY:
+      // The listener was closed when the exit was committed; this catches any other way out.
+      RemovePropW(dialog, kListenerProperty);
+      destroyResultTabs();
+      for (UINT_PTR timer : {kTimerFindPlayer, kTimerHousekeeping, kTimerTypingPause, kTimerMinute, kTimerVolumeStep})
+        KillTimer(dialog, timer);
+      publishedWindow = nullptr;
+      mainState().window = nullptr;
+      PostQuitMessage(0);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+HINSTANCE programInstance() { return instanceHandle ? instanceHandle : GetModuleHandleW(nullptr); }
+void setProgramInstance(HINSTANCE instance) { instanceHandle = instance; }
+
+HWND mainWindow() { return publishedWindow; }
+
+MainState& mainState() {
+  static MainState state;
+  return state;
+}
+
+void computeStatusColumnWidths() {
+  const int base = LOWORD(GetDialogBaseUnits());
+  const int units[3] = {20, 230, 114};
+  for (int i = 0; i < 3; ++i) statusWidths[i] = units[i] * base / 4;
+}
+
+int statusColumnWidth(int index) { return index >= 0 && index < 3 ? statusWidths[index] : 0; }
+
+HWND createMainWindow(HINSTANCE instance) {
+  return CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, mainWindowProc, 0);
+}
+
+int mainMessage(std::string_view text, unsigned style) { return messageBox(mainWindow(), text, style); }
+
+void showNotAvailable(const char* name) { mainMessage(notAvailableText(name), MB_OK | MB_ICONINFORMATION); }
+
+}  // namespace sx
