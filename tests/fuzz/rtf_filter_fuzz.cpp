@@ -1,0 +1,19 @@
+// The embedded-object filter over rich text from peers: never longer than its input, and its
+// output passes through it unchanged (no removed word survives).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "ui/rtf_filter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::string once = sx::withoutEmbeddedObjects(input);
+  if (once.size() > input.size()) std::abort();
+  if (sx::withoutEmbeddedObjects(once) != once) std::abort();
+  // Text without a control word is never changed.
+  if (input.find('\\') == std::string_view::npos && once != input) std::abort();
+  return 0;
+}
