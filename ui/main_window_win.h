@@ -62,6 +62,9 @@ void setUpResultList(HWND dialog, HWND list);
 void setUpResultTabs(HWND dialog);
 void showCurrentTab(HWND dialog);
 void closeResultTab(HWND dialog, int index);
+// The list a search labelled `label` fills (the tab chosen as the result tab rules say), made
+// current; null when no list could be made.
+HWND prepareSearchList(HWND dialog, std::string_view label);
 HWND currentResultList();
 LRESULT onResultListNotify(HWND dialog, NMHDR* header);
 LRESULT onResultTabsNotify(HWND dialog, NMHDR* header);
@@ -76,7 +79,6 @@ void restoreSearchForm(HWND dialog);
 void saveSearchForm(HWND dialog);
 
 // main_timers_win.cpp
-void startMainTimers(HWND dialog);
 void onMainTimer(HWND dialog, UINT_PTR timer);
 void setPlayButtons(HWND dialog, bool playerFound);
 void setStatusLine(HWND dialog, std::string_view text);

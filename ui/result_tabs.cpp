@@ -9,6 +9,12 @@ void ResultTabs::addTab(std::string_view label, ListKey list) {
   if (current_ < 0) current_ = 0;
 }
 
+void ResultTabs::clear() {
+  tabs_.clear();
+  current_ = -1;
+  filling_ = kNoList;
+}
+
 int ResultTabs::indexOf(ListKey list) const {
   for (size_t i = 0; i < tabs_.size(); ++i)
     if (tabs_[i].list == list) return static_cast<int>(i);

@@ -20,6 +20,8 @@ class ResultTabs {
   explicit ResultTabs(std::function<int(ListKey)> rowCount) : rowCount_(std::move(rowCount)) {}
 
   void addTab(std::string_view label, ListKey list);
+  // Forgets every tab (the window went).
+  void clear();
   int count() const { return static_cast<int>(tabs_.size()); }
   int current() const { return current_; }
   const std::string& label(int index) const { return tabs_[static_cast<size_t>(index)].label; }
