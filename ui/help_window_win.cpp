@@ -82,7 +82,9 @@ INT_PTR CALLBACK helpProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
       if (GetDlgItem(dialog, IDC_SHOW_START_HELP))
         CheckDlgButton(dialog, IDC_SHOW_START_HELP,
                        toolkitSettings().readInt("Config", "ViewStartLogHelp", 1) ? BST_CHECKED : BST_UNCHECKED);
-      return TRUE;
+      // The focus on the close button: given to the text, the dialog would select all of it.
+      SetFocus(GetDlgItem(dialog, IDCANCEL));
+      return FALSE;
     }
     case WM_GETMINMAXINFO:
       setMinimumSize(reinterpret_cast<MINMAXINFO*>(lParam), kHelpMinimumWidth, kHelpMinimumHeight);

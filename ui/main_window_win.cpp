@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <imm.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/cp949.h"
@@ -13,6 +14,7 @@
 #include "core/fsys.h"
 #include "core/memory.h"
 #include "core/settings.h"
+#include "core/window_positions.h"
 #include "core/wintext_win.h"
 #include "net/internet_probe.h"
 #include "ui/commands.h"
@@ -114,6 +116,27 @@ void createDataFolders(const std::string& webHostingFolder) {
     if (pathKindOf(folder) != PathKind::Folder) makeFolders(folder);
 }
 
+// The first time (no remembered place) the window opens wide enough for the whole toolbar,
+// centred; the dialog font decides how wide the template is.
+void fitToolbarOnFirstRun(HWND dialog, Settings& settings) {
+  if (settings.value(kPositionSection, "Sonarix")) return;
+  HWND bar = GetDlgItem(dialog, IDC_TOOLBAR);
+  const int buttons = bar ? static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0)) : 0;
+  RECT last{}, client{};
+  if (buttons <= 0 || !SendMessageW(bar, TB_GETITEMRECT, buttons - 1, reinterpret_cast<LPARAM>(&last))) return;
+  GetClientRect(dialog, &client);
+  const int extra = last.right + GetSystemMetrics(SM_CXEDGE) * 2 - client.right;
+  if (extra <= 0) return;
+  RECT window, work;
+  GetWindowRect(dialog, &window);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int width = std::min<int>(window.right - window.left + extra, work.right - work.left);
+  const int height = window.bottom - window.top;
+  SetWindowPos(dialog, nullptr, work.left + std::max<int>(0, (work.right - work.left - width) / 2),
+               work.top + std::max<int>(0, (work.bottom - work.top - height) / 2), width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 BOOL initMainWindow(HWND dialog) {
   MainState& s = mainState();
   // 1. Publish the handle; the toolbar.
@@ -161,7 +184,19 @@ BOOL initMainWindow(HWND dialog) {
   setPlayButtons(dialog, false);
   SetTimer(dialog, kTimerFindPlayer, kFindPlayerPeriod, nullptr);
   PostMessageW(dialog, WM_TIMER, kTimerFindPlayer, 0);
+  fitToolbarOnFirstRun(dialog, settings);
   return TRUE;
+}
+
+// The template's dialog units are those of the dialog's own font, which the system's base units
+// (those of the system font) need not match: the minimum is mapped with the dialog's.
+void setMainMinimumSize(HWND dialog, MINMAXINFO* limits) {
+  RECT r{0, 0, kMainMinimumWidthUnits, kMainMinimumHeightUnits};
+  MapDialogRect(dialog, &r);
+  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+  limits->ptMinTrackSize.x = r.right - r.left;
+  limits->ptMinTrackSize.y = r.bottom - r.top;
 }
 
 void onSize(HWND dialog, WPARAM wParam, LPARAM lParam) {
@@ -193,7 +228,9 @@ INT_PTR CALLBACK mainWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_INITDIALOG:
       return initMainWindow(dialog);
     case WM_GETMINMAXINFO:
-      setMinimumSize(reinterpret_cast<MINMAXINFO*>(lParam), kMainMinimumWidthUnits, kMainMinimumHeightUnits);
+      // Before initialisation the dialog's font is not known yet: no minimum.
+      if (!mainState().window) return FALSE;
+      setMainMinimumSize(dialog, reinterpret_cast<MINMAXINFO*>(lParam));
       return TRUE;
     case WM_SIZE:
       onSize(dialog, wParam, lParam);
