@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/wintext_win.h"
 #include "ui/dialog_hook_win.h"
+#include "ui/dialog_template_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/rtf_filter.h"
 #include "ui/toolkit_settings.h"
@@ -127,8 +128,7 @@ HWND openHelp(HelpKind& kind, HWND owner, const ModelessSlots& slots) {
     return kind.open;
   }
   auto state = std::make_unique<HelpState>(HelpState{&kind, ModelessSlots{}});
-  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kind.dialog), owner, helpProc,
-                                   reinterpret_cast<LPARAM>(state.get()));
+  HWND dialog = openDialog(owner, kind.dialog, helpProc, reinterpret_cast<LPARAM>(state.get()));
   if (!dialog) return nullptr;
   state.release();  // the window owns it now and frees it at WM_NCDESTROY
   if (slots.add && !slots.add(dialog)) {
@@ -159,7 +159,8 @@ bool loadRichText(HWND dialog, int control, std::string_view text, RichTextKind 
     const std::wstring wide = toWide(text);
     return streamIn(edit, wide.data(), wide.size() * sizeof(wchar_t), SF_TEXT | SF_UNICODE);
   }
-  const std::string rtf = kind == RichTextKind::Rtf ? withoutEmbeddedObjects(text) : htmlToRtf(text);
+  // Our texts are CP949 whatever the system's code page.
+  const std::string rtf = markedAsCp949(kind == RichTextKind::Rtf ? withoutEmbeddedObjects(text) : htmlToRtf(text));
   return streamIn(edit, rtf.data(), rtf.size(), SF_RTF);
 }
 

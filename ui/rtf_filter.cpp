@@ -77,4 +77,66 @@ std::string withoutEmbeddedObjects(std::string_view rtf) {
   return out;
 }
 
+namespace {
+
+// Inserts \fcharset129 behind each \fN of the font table group [start, end) whose entry names no
+// character set. Entries are "{\fN ...;}" groups or bare "\fN ...;" runs.
+std::string hangulFonts(std::string_view rtf, size_t start, size_t end) {
+  std::string out;
+  size_t copied = start, i = start;
+  while (i < end) {
+    if (rtf[i] != '\\') {
+      ++i;
+      continue;
+    }
+    std::string_view word;
+    const size_t next = controlEnd(rtf, i, &word);
+    if (word == "f") {
+      size_t digits = i + 2;
+      while (digits < next && isDigit(rtf[digits])) ++digits;
+      const size_t entryEnd = std::min(end, rtf.find_first_of(";}", next));
+      if (digits > i + 2 && rtf.substr(next, entryEnd - next).find("\\fcharset") == std::string_view::npos) {
+        out.append(rtf.substr(copied, digits - copied));
+        out += "\\fcharset129";
+        copied = digits;
+      }
+    }
+    i = next;
+  }
+  out.append(rtf.substr(copied, end - copied));
+  return out;
+}
+
+}  // namespace
+
+std::string markedAsCp949(std::string_view rtf) {
+  constexpr std::string_view kStart = "{\\rtf1";
+  if (!rtf.starts_with(kStart) || (rtf.size() > kStart.size() && isDigit(rtf[kStart.size()])))
+    return std::string(rtf);
+  std::string out;
+  // The header: what comes before the first group inside the document (the font table).
+  const size_t firstGroup = std::min(rtf.size(), rtf.find('{', 1));
+  const std::string_view header = rtf.substr(0, firstGroup);
+  size_t at = kStart.size();
+  if (header.find("\\ansicpg") == std::string_view::npos) {
+    std::string_view word;
+    if (at < rtf.size() && rtf[at] == '\\' && controlEnd(rtf, at, &word) > at && word == "ansi")
+      at += 5;  // after "\ansi", before its delimiter
+    out.append(rtf.substr(0, at));
+    out += "\\ansicpg949";
+  } else {
+    out.append(rtf.substr(0, at));
+  }
+  const size_t table = rtf.find("{\\fonttbl");
+  if (table == std::string_view::npos || table < at) {
+    out.append(rtf.substr(at));
+    return out;
+  }
+  const size_t tableEnd = std::min(rtf.size(), closingBrace(rtf, table + 1));
+  out.append(rtf.substr(at, table - at));
+  out += hangulFonts(rtf, table, tableEnd);
+  out.append(rtf.substr(tableEnd));
+  return out;
+}
+
 }  // namespace sx

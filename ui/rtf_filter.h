@@ -13,4 +13,10 @@ namespace sx {
 // nothing.
 std::string withoutEmbeddedObjects(std::string_view rtf);
 
+// rtf whose 8-bit text reads as CP949 on a system of any code page: "\ansicpg949" in the header
+// when it names no code page, and "\fcharset129" (Hangul) on every font of the font table that
+// names no character set (a font without one is read in the system's code page). What the text
+// names itself is kept. Texts that are not RTF come back unchanged.
+std::string markedAsCp949(std::string_view rtf);
+
 }  // namespace sx

@@ -41,4 +41,29 @@ TEST(RtfFilter, RemovesObjectsAndPictures) {
   }
 }
 
+TEST(RtfFilter, MarkedAsCp949) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"{\\rtf1\\ansi 가}", "{\\rtf1\\ansi\\ansicpg949 가}"},
+      {"{\\rtf1 가}", "{\\rtf1\\ansicpg949 가}"},
+      {"{\\rtf1\\ansi\\ansicpg1252 a}", "{\\rtf1\\ansi\\ansicpg1252 a}"},  // named already
+      {"{\\rtf1{\\fonttbl}\\ansicpg1252 a}", "{\\rtf1\\ansicpg949{\\fonttbl}\\ansicpg1252 a}"},  // header only
+      // Fonts without a character set read as Hangul; the ones that name theirs keep it.
+      {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset0 Courier;}{\\f12\\fnil 굴림;}}\\f0 가}",
+       "{\\rtf1\\ansi\\ansicpg949\\deff0{\\fonttbl{\\f0\\fcharset129 Arial;}{\\f1\\fcharset0 Courier;}"
+       "{\\f12\\fcharset129\\fnil 굴림;}}\\f0 가}"},
+      {"{\\rtf1{\\fonttbl\\f0 Arial;\\f1\\fcharset0 Times;}\\f0 x}",
+       "{\\rtf1\\ansicpg949{\\fonttbl\\f0\\fcharset129 Arial;\\f1\\fcharset0 Times;}\\f0 x}"},
+      {"{\\rtf1\\ansicpg949{\\fonttbl{\\f0\\fswiss\\fcharset129 돋움;}}}", "{\\rtf1\\ansicpg949{\\fonttbl{\\f0\\fswiss\\fcharset129 돋움;}}}"},
+      {"{\\rtf1 {\\f0 not a table}}", "{\\rtf1\\ansicpg949 {\\f0 not a table}}"},
+      {"{\\rtf1{\\fonttbl{\\f0 Arial;}", "{\\rtf1\\ansicpg949{\\fonttbl{\\f0\\fcharset129 Arial;}"},  // unclosed
+      {"{\\rtf10 a}", "{\\rtf10 a}"},
+      {"가나다", "가나다"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sx::markedAsCp949(c.in), c.out) << c.in;
+}
+
 }  // namespace
