@@ -7,6 +7,7 @@
 
 #include "core/settings.h"
 #include "net/internet_probe_win.h"
+#include "ui/dialog_hook_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/wait_online.h"
 
@@ -73,6 +74,8 @@ struct WaitOnlineDialog {
 };
 
 INT_PTR CALLBACK waitOnlineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Remembered place under DlgPos by the window name, or centred.
+  dialogHook(window, message, wParam, false);
   auto* dialog = reinterpret_cast<WaitOnlineDialog*>(GetWindowLongPtrW(window, DWLP_USER));
   switch (message) {
     case WM_INITDIALOG:

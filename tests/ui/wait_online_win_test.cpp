@@ -16,6 +16,7 @@
 #include "net/ping_win.h"
 #include "tests/core/temp_folder.h"
 #include "ui/res/main_ids.h"
+#include "ui/toolkit_settings.h"
 #include "ui/wait_online_win.h"
 
 namespace {
@@ -107,7 +108,11 @@ DWORD waitHidden(HWND window, DWORD limitMs) {
 
 class WaitOnlineDialog : public ::testing::Test {
  protected:
-  void SetUp() override { settings_ = std::make_unique<sx::Settings>(dir_.file("wait.INI")); }
+  void SetUp() override {
+    settings_ = std::make_unique<sx::Settings>(dir_.file("wait.INI"));
+    sx::setToolkitSettings(settings_.get());
+  }
+  void TearDown() override { sx::setToolkitSettings(nullptr); }
   void probeAt(const std::vector<std::string>& addresses) {
     for (int i = 0; i < sx::kProbeAddressCount; ++i) {
       ASSERT_TRUE(settings_->writeText("Config", sx::probeAddressKey(i), addresses[i]));
@@ -138,15 +143,22 @@ TEST_F(WaitOnlineDialog, ClosesItselfWhenAnAddressAnswers) {
   EXPECT_LT(hidden - shown, 2000u);
 }
 
+// The dialog also opens at its remembered place (DlgPos by its window name).
 TEST_F(WaitOnlineDialog, ButtonRunsOfflineAndNothingIsSent) {
   probeAt({"none", "999.1.1.1", "", "localhost"});
+  ASSERT_TRUE(settings_->writeText("DlgPos", "WaitForOnline", "123 77 300 120"));
   sx::internetAvailable = true;
   uint64_t sentBefore = sx::echoRequestsSent();
   DWORD self = GetCurrentThreadId();
   std::atomic<bool> stayedOpen{false}, pressed{false};
+  std::atomic<LONG> left{0}, top{0};
   std::thread user([&] {
     HWND dialog = findDialog(self, 5000);
     if (!dialog) return;
+    RECT place{};
+    GetWindowRect(dialog, &place);
+    left = place.left;
+    top = place.top;
     Sleep(2500);  // two failed retries
     stayedOpen = IsWindowVisible(dialog) != FALSE;
     HWND button = GetDlgItem(dialog, IDCANCEL);
@@ -158,6 +170,8 @@ TEST_F(WaitOnlineDialog, ButtonRunsOfflineAndNothingIsSent) {
   });
   bool online = run();
   user.join();
+  EXPECT_EQ(left.load(), 123);
+  EXPECT_EQ(top.load(), 77);
   EXPECT_TRUE(stayedOpen.load());
   EXPECT_TRUE(pressed.load());
   EXPECT_FALSE(online);
