@@ -25,6 +25,7 @@
 #include "ui/message_box_win.h"
 #include "ui/obscured_strings.h"
 #include "ui/res/main_ids.h"
+#include "ui/toolkit_settings.h"
 #include "ui/shell_locks.h"
 #include "ui/shell_state.h"
 
@@ -116,6 +117,13 @@ void createDataFolders(const std::string& webHostingFolder) {
     if (pathKindOf(folder) != PathKind::Folder) makeFolders(folder);
 }
 
+void updateStrip(HWND dialog) {
+  HWND strip = GetDlgItem(dialog, IDC_ANIMATION);
+  RECT r;
+  if (!strip || !GetWindowRect(strip, &r)) return;
+  ShowWindow(strip, stripVisible(r.right - r.left) ? SW_SHOWNA : SW_HIDE);
+}
+
 // The first time (no remembered place) the window opens wide enough for the whole toolbar,
 // centred; the dialog font decides how wide the template is.
 void fitToolbarOnFirstRun(HWND dialog, Settings& settings) {
@@ -146,7 +154,7 @@ BOOL initMainWindow(HWND dialog) {
   // 2. The result list and the tabs.
   setUpResultTabs(dialog);
   // 3. The general settings.
-  Settings& settings = programSettings();
+  Settings& settings = toolkitSettings();
   generalSettings() = loadGeneralSettings(settings);
   // 4. The system menu.
   extendSystemMenu(dialog);
@@ -185,6 +193,7 @@ BOOL initMainWindow(HWND dialog) {
   SetTimer(dialog, kTimerFindPlayer, kFindPlayerPeriod, nullptr);
   PostMessageW(dialog, WM_TIMER, kTimerFindPlayer, 0);
   fitToolbarOnFirstRun(dialog, settings);
+  updateStrip(dialog);
   return TRUE;
 }
 
@@ -209,8 +218,7 @@ void onSize(HWND dialog, WPARAM wParam, LPARAM lParam) {
   GetWindowRect(strip, &stripRect);
   GetWindowRect(list, &listRect);
   applyResize(dialog, stripRect.left, listRect.top, dx, dy);
-  GetWindowRect(strip, &stripRect);
-  ShowWindow(strip, stripVisible(stripRect.right - stripRect.left) ? SW_SHOWNA : SW_HIDE);
+  updateStrip(dialog);
   InvalidateRect(dialog, nullptr, TRUE);
 }
 

@@ -9,6 +9,7 @@
 #include "ui/combo_history_win.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
+#include "ui/toolkit_settings.h"
 
 namespace sx {
 
@@ -49,7 +50,7 @@ void addComboText(HWND combo, std::string_view text) {
 }  // namespace
 
 void restoreSearchForm(HWND dialog) {
-  Settings& settings = programSettings();
+  Settings& settings = toolkitSettings();
   loadComboHistory(GetDlgItem(dialog, IDC_SEARCH_TEXT), kHistorySection);
   for (int id : kTextFields) SetDlgItemTextW(dialog, id, toWide(readField(settings, id)).c_str());
 
@@ -68,7 +69,7 @@ void restoreSearchForm(HWND dialog) {
 }
 
 void saveSearchForm(HWND dialog) {
-  Settings& settings = programSettings();
+  Settings& settings = toolkitSettings();
   for (int id : kTextFields) settings.writeText(kFormSection, key(id), windowText(GetDlgItem(dialog, id)));
   settings.writeInts(kFormSection, key(IDC_ITEM_SEARCH), IsDlgButtonChecked(dialog, IDC_GENERAL_SEARCH) ? 1 : 0);
   settings.writeInts(kFormSection, key(IDC_BACKUP_CD_TARGET), IsDlgButtonChecked(dialog, IDC_BACKUP_CD_TARGET) ? 1 : 0);
