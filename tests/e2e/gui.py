@@ -298,6 +298,12 @@ def close_window(hwnd: int):
     driver("close", _handle(hwnd))
 
 
+def move_window(hwnd: int, x: int, y: int, width=None, height=None):
+    """Moves a top-level window to (x, y) on the screen, and sizes it when width and height are given."""
+    size = [] if width is None else [width, height]
+    driver("move", _handle(hwnd), "--", x, y, *size)
+
+
 def wait_until(condition, timeout: float = 10, interval: float = 0.1):
     """Polls condition() until it gives a true value, which is returned; DriverError on timeout."""
     deadline = time.monotonic() + timeout
