@@ -149,6 +149,7 @@ BOOL initMainWindow(HWND dialog) {
   MainState& s = mainState();
   // 1. Publish the handle; the toolbar.
   s.window = dialog;
+  s.exiting = false;
   publishedWindow = dialog;
   buildToolbar(dialog);
   // 2. The result list and the tabs.
@@ -212,7 +213,10 @@ void onSize(HWND dialog, WPARAM wParam, LPARAM lParam) {
   int dx = 0, dy = 0;
   if (wParam == SIZE_MINIMIZED || !clientSizeChange(dialog, wParam, lParam, &dx, &dy)) return;
   HWND strip = GetDlgItem(dialog, IDC_ANIMATION);
+  // The toolkit restores a remembered size while the dialog initialises, before the tabs know
+  // their lists: then the template's list is the current one.
   HWND list = currentResultList();
+  if (!list) list = GetDlgItem(dialog, IDC_RESULT_LIST);
   if (!strip || !list) return;
   RECT stripRect, listRect;
   GetWindowRect(strip, &stripRect);

@@ -187,6 +187,15 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   pump(100);
   EXPECT_FALSE(IsWindowVisible(strip));
   EXPECT_LT(rectIn(main, strip).right - rectIn(main, strip).left, 8);
+  // Left larger than the template, to be restored so.
+  GetWindowRect(main, &w0);
+  SetWindowPos(main, nullptr, 0, 0, w0.right - w0.left + 150, w0.bottom - w0.top + 40, SWP_NOMOVE | SWP_NOZORDER);
+  pump(100);
+  RECT windowAtExit, clientAtExit;
+  GetWindowRect(main, &windowAtExit);
+  GetClientRect(main, &clientAtExit);
+  const int closeGap = clientAtExit.right - rectIn(main, find).right;
+  const int listRightAtExit = rectIn(main, list).right;
 
   // Result tabs: an empty tab is relabelled; with rows everywhere a new tab and list appear.
   EXPECT_EQ(sx::prepareSearchList(main, "사랑"), list);
@@ -230,6 +239,22 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   EXPECT_EQ(settings.value("SonarixCtrlData", "100").value_or(""), "1");
   EXPECT_TRUE(settings.value("DlgPos", "Sonarix104").has_value());
   EXPECT_TRUE(settings.value("DlgPos", "Sonarix").has_value());
+
+  // Opened again at the remembered size, the children follow that size as well.
+  sx::shellFlags().exitCommitted = false;
+  sx::shellFlags().refuseConnections = false;
+  main = sx::createMainWindow(instance);
+  ASSERT_NE(main, nullptr);
+  RECT w2, c2;
+  GetWindowRect(main, &w2);
+  GetClientRect(main, &c2);
+  EXPECT_EQ(w2.right - w2.left, windowAtExit.right - windowAtExit.left);
+  EXPECT_EQ(w2.bottom - w2.top, windowAtExit.bottom - windowAtExit.top);
+  const RECT f2 = rectIn(main, GetDlgItem(main, IDC_FIND));
+  EXPECT_EQ(c2.right - f2.right, closeGap);
+  EXPECT_EQ(rectIn(main, GetDlgItem(main, IDC_RESULT_LIST)).right, listRightAtExit);
+  PostMessageW(main, WM_COMMAND, 81, 0);
+  EXPECT_TRUE(pumpUntilQuit(main, 5000));
   sx::setToolkitSettings(nullptr);
 }
 
