@@ -132,6 +132,7 @@ class Program:
             cwd=str(cwd) if cwd is not None else None,
         )
         self._exit_code = None
+        self.stderr = None  # the program's standard error, once it has ended (wait_exit)
         self.pid = None
         deadline = time.monotonic() + timeout
         while self.pid is None:
@@ -174,6 +175,9 @@ class Program:
                 raise DriverError(f"process {self.pid} is still running after {timeout} s") from None
             ends = [line for line in self._lines() if line.startswith("exit ")]
             _running.discard(self)
+            # The program inherits the driver's standard error.
+            self._err.seek(0)
+            self.stderr = self._err.read().decode("utf-8", "replace")
             self._close_files()
             if not ends:
                 raise DriverError(f"the driver watching process {self.pid} ended without its exit code")

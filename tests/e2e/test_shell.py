@@ -2,8 +2,6 @@
 import configparser
 import pathlib
 import shutil
-import subprocess
-import tempfile
 import time
 
 import pytest
@@ -19,7 +17,9 @@ DIALOG_TEXT = 100
 BASE_CONFIG = {
     "IniVer": "2",
     "ViewStartLogHelp": "0",
-    "DupExecSonarix": "0",
+    # Tests find their windows by pid; a second instance of someone else's (make run in the same
+    # prefix) must not swallow theirs. The single-instance test sets 0 itself.
+    "DupExecSonarix": "1",
     **{f"ProbeAddress{i}": "127.0.0.1" for i in range(1, 5)},
 }
 
@@ -81,7 +81,8 @@ def test_second_start_brings_the_first_to_the_front(profile):
             assert second.wait_exit(timeout=30) == 0
         finally:
             second.kill()
-        assert [w["hwnd"] for w in gui.list_windows(cls=MAIN_CLASS)] == [hwnd]
+        assert [w["hwnd"] for w in main_windows(first)] == [hwnd]
+        assert main_windows(second) == []
         # Shown normally again, in front.
         left, top, right, bottom = main_windows(first)[0]["rect"]
         assert left > -1000 and top > -1000 and right - left > 300
@@ -189,32 +190,71 @@ def processes_running(exe: pathlib.Path) -> list:
 
 def test_exit_leaves_no_leak_and_no_process(profile):
     folder = profile(ViewStartLogHelp=1)
-    errors = tempfile.TemporaryFile()
-    # Started straight from here, so the program's standard error (the leak report) comes to us.
-    proc = subprocess.Popen(["wine", "sonarix.exe"], cwd=folder, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=errors, env=gui.wine_env())
+    program = start(folder)
     try:
-        hwnd = gui.wait_window(MAIN_CLASS, timeout=30)
+        hwnd = gui.wait_window(MAIN_CLASS, timeout=30, pid=program.pid)
         # The start help opened by itself; the help window and a not-yet function's notice too.
-        gui.wait_window("#32770", "시작 도움말", timeout=10)
+        gui.wait_window("#32770", "시작 도움말", timeout=10, pid=program.pid)
         gui.post_command(hwnd, 76)
-        gui.wait_window("#32770", "도움말", timeout=10)
+        gui.wait_window("#32770", "도움말", timeout=10, pid=program.pid)
         gui.post_command(hwnd, 84)
-        notice = gui.wait_window("#32770", MAIN_TITLE, timeout=10)
+        notice = gui.wait_window("#32770", MAIN_TITLE, timeout=10, pid=program.pid)
+        assert "이 기능은 아직 준비되지 않았습니다" in gui.get_text(notice, 0xFFFF)
         gui.send_message(notice, gui.WM_COMMAND, gui.IDOK, 0)
-        gui.wait_gone("#32770", MAIN_TITLE, timeout=10)
+        gui.wait_gone("#32770", MAIN_TITLE, timeout=10, pid=program.pid)
+        assert len(processes_running(folder / "sonarix.exe")) == 1
         # The close button ends the program; the open help windows go with it.
-        assert processes_running(folder / "sonarix.exe") == [proc.pid]
         gui.click(hwnd, 46)
-        assert proc.wait(timeout=30) == 0
+        assert program.wait_exit(timeout=30) == 0
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        errors.seek(0)
-        stderr = errors.read().decode("utf-8", "replace")
-        errors.close()
-    assert "MemLeak" not in stderr
-    assert gui.list_windows(cls=MAIN_CLASS) == []
-    assert gui.list_windows(cls="#32770", title="도움말") == []
+        program.kill()
+    # The leak report goes to standard error as well as to the screen.
+    assert "MemLeak" not in program.stderr
+    assert gui.list_windows(pid=program.pid) == []
     assert processes_running(folder / "sonarix.exe") == []
+
+
+def test_tray_mode_hides_instead_of_closing(profile):
+    folder = profile(UseTrayIconFg=1)
+    program = start(folder)
+    try:
+        hwnd = gui.wait_window(MAIN_CLASS, timeout=30, pid=program.pid)
+
+        def visible():
+            return main_windows(program)[0]["visible"]
+
+        tray_click = (0x8000 + 100, 0, 0x0201)  # MSG_TRAY_NOTIFY with WM_LBUTTONDOWN
+        gui.close_window(hwnd)  # the close box only hides
+        gui.wait_until(lambda: not visible())
+        assert program.running
+        gui.send_message(hwnd, *tray_click)
+        gui.wait_until(visible)
+        gui.send_message(hwnd, 0x0112, 0xF020, 0)  # minimising hides as well
+        gui.wait_until(lambda: not visible())
+        gui.send_message(hwnd, *tray_click)
+        gui.wait_until(visible)
+        gui.post_command(hwnd, 2)  # Esc
+        gui.wait_until(lambda: not visible())
+        assert program.running
+        gui.post_command(hwnd, 81)  # the tray menu's "종료(&X)"
+        assert program.wait_exit(timeout=20) == 0
+    finally:
+        program.kill()
+
+
+def test_error_log_opens_in_notepad_with_a_quoted_path(profile):
+    folder = profile(name="목록 폴더")  # a blank and Hangul in the path
+    (folder / "MakeListErr.log").write_bytes("파일명이 너무 길어서 처리하지 못한 파일목록입니다.\r\n".encode("cp949"))
+    program = start(folder)
+    notepad = None
+    try:
+        hwnd = gui.wait_window(MAIN_CLASS, timeout=30, pid=program.pid)
+        gui.post_command(hwnd, 33)
+        notepad = gui.wait_window("Notepad", timeout=20, title_contains="MakeListErr.log")
+        assert close_and_wait(program, hwnd) == 0
+    finally:
+        if notepad:
+            for record in gui.list_windows(cls="Notepad", title_contains="MakeListErr.log"):
+                gui.close_window(record["hwnd"])
+            gui.wait_gone("Notepad", timeout=10, title_contains="MakeListErr.log")
+        program.kill()
