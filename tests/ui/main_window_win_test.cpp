@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,7 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
 
   sxtest::TempFolder folder("mainwin");
   sx::Settings settings(folder.file("sonarix.INI"));
+  settings.eraseFile();  // a run that was killed may have left one under the same name
   settings.writeInts("Config", "ViewStartLogHelp", 0);
   settings.writeText("SonarixCtrlData", "98", "사랑");
   settings.writeText("SonarixCtrlData", "100", "0");  // item search
@@ -153,10 +156,11 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   SendMessageW(main, WM_COMMAND, IDC_GENERAL_SEARCH, 0);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, IDC_FILE_NAME)));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_SEARCH_TEXT)));
-  // No player: the play buttons wait for it.
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, IDC_PLAY)));
-  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_START_PLAYER)));
-  EXPECT_EQ(textOf(GetDlgItem(main, IDC_STATUS_LINE)), "WinAmp를 실행하세요");
+  // The play buttons wait for the player (another test's stand-in may be running in the prefix).
+  const bool player = FindWindowW(L"Winamp v1.x", nullptr) != nullptr;
+  EXPECT_EQ(IsWindowEnabled(GetDlgItem(main, IDC_PLAY)) != FALSE, player);
+  EXPECT_EQ(IsWindowEnabled(GetDlgItem(main, IDC_START_PLAYER)) != FALSE, !player);
+  EXPECT_EQ(textOf(GetDlgItem(main, IDC_STATUS_LINE)), player ? "WinAmp를 찾았습니다" : "WinAmp를 실행하세요");
 
   // Resizing: right of the strip moves, the list widens and grows, the status line moves down.
   HWND strip = GetDlgItem(main, IDC_ANIMATION), find = GetDlgItem(main, IDC_FIND), status = GetDlgItem(main, IDC_STATUS_LINE);
@@ -226,6 +230,39 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   pump(100);
   EXPECT_EQ(tabLabels(tabs), std::vector<std::string>{"찾은결과"});
   EXPECT_TRUE(IsWindow(second));
+
+  // Keys in the list: Insert selects every row, Delete removes the selected rows; neither while
+  // a search fills that list, and its tab cannot be closed then either (no question is asked).
+  for (const char* row : {"a", "b", "c"}) sx::insertRow(second, -1, row);
+  sx::selectRow(second, 0);
+  SendMessageW(second, WM_KEYDOWN, VK_INSERT, 0);
+  EXPECT_EQ(sx::selectedRows(second).size(), 3u);
+  sx::ResultTabs& model = sx::mainState().resultTabs;
+  model.setFilling(sx::listKey(second));
+  SendMessageW(second, WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(ListView_GetItemCount(second), 3);
+  std::atomic<bool> boxAppeared{false};
+  const std::wstring boxTitle = sx::toWide(textOf(main));  // not from the watcher: main's thread waits for it
+  std::thread watcher([&] {
+    for (int i = 0; i < 30; ++i) {
+      Sleep(50);
+      if (HWND box = FindWindowW(L"#32770", boxTitle.c_str())) {
+        boxAppeared = true;
+        PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+      }
+    }
+  });
+  PostMessageW(main, WM_COMMAND, MAKEWPARAM(50, 0), 0);
+  pump(300);
+  watcher.join();
+  EXPECT_FALSE(boxAppeared);
+  EXPECT_EQ(ListView_GetItemCount(second), 3);
+  model.setFilling(sx::ResultTabs::kNoList);
+  sx::selectRow(second, 1);
+  SendMessageW(second, WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(ListView_GetItemCount(second), 2);
+  EXPECT_EQ(sx::cellText(second, 1, 0), "c");
+  sx::deleteAllRows(second);
 
   // Exit: no worker runs, so no dialog; the form is saved, the locks and the window go.
   SetDlgItemTextW(main, IDC_TITLE, sx::toWide("봄날").c_str());
