@@ -8,7 +8,6 @@
 #include "core/settings.h"
 #include "core/wintext_win.h"
 #include "ui/dialog_hook_win.h"
-#include "ui/dialog_template_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/rtf_filter.h"
 #include "ui/toolkit_settings.h"
@@ -128,7 +127,8 @@ HWND openHelp(HelpKind& kind, HWND owner, const ModelessSlots& slots) {
     return kind.open;
   }
   auto state = std::make_unique<HelpState>(HelpState{&kind, ModelessSlots{}});
-  HWND dialog = openDialog(owner, kind.dialog, helpProc, reinterpret_cast<LPARAM>(state.get()));
+  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kind.dialog), owner, helpProc,
+                                   reinterpret_cast<LPARAM>(state.get()));
   if (!dialog) return nullptr;
   state.release();  // the window owns it now and frees it at WM_NCDESTROY
   if (slots.add && !slots.add(dialog)) {

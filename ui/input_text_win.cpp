@@ -5,7 +5,6 @@
 #include "core/cp949.h"
 #include "core/wintext_win.h"
 #include "ui/dialog_hook_win.h"
-#include "ui/dialog_template_win.h"
 #include "ui/message_box_win.h"
 #include "ui/res/main_ids.h"
 
@@ -120,7 +119,8 @@ INT_PTR CALLBACK inputProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 int inputText(HWND owner, const char* prompt, char* buffer, size_t size, unsigned rules) {
   if (!buffer || size == 0) return IDCANCEL;
   InputState state{owner, prompt, buffer, size, rules, 0};
-  const INT_PTR result = runDialog(owner, IDD_INPUT_TEXT, inputProc, reinterpret_cast<LPARAM>(&state));
+  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUT_TEXT), owner,
+                                         inputProc, reinterpret_cast<LPARAM>(&state));
   return result == IDOK ? IDOK : IDCANCEL;
 }
 

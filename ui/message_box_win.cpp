@@ -8,7 +8,6 @@
 
 #include "core/wintext_win.h"
 #include "ui/dialog_hook_win.h"
-#include "ui/dialog_template_win.h"
 #include "ui/help_window_win.h"
 #include "ui/res/main_ids.h"
 
@@ -188,7 +187,8 @@ int messageBox(HWND owner, std::string_view text, unsigned style) {
 
 int richMessageBox(HWND owner, std::string_view text, unsigned style) {
   RichBox box{owner, text, style, messageButtons(style)};
-  const INT_PTR answer = runDialog(owner, IDD_RICH_MESSAGE, richBoxProc, reinterpret_cast<LPARAM>(&box));
+  const INT_PTR answer = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_RICH_MESSAGE), owner,
+                                         richBoxProc, reinterpret_cast<LPARAM>(&box));
   if (answer <= 0) return messageBox(owner, text, style & 0xFFFF);
   return static_cast<int>(answer);
 }

@@ -18,7 +18,7 @@
 #include "tests/core/temp_folder.h"
 #include "tests/ui/dialog_builder_win.h"
 #include "ui/dialog_hook_win.h"
-#include "ui/dialog_template_win.h"
+#include "ui/bitmap_win.h"
 #include "ui/combo_history_win.h"
 #include "ui/help_window_win.h"
 #include "ui/listview_win.h"
@@ -26,6 +26,7 @@
 #include "ui/message_box_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/splitter_win.h"
+#include "ui/subclass_win.h"
 #include "ui/toolkit_settings.h"
 
 namespace {
@@ -216,13 +217,6 @@ struct ButtonSeen {
 
 TEST_F(Toolkit, RichMessageBoxShowsFourButtonsInOrder) {
   REQUIRE_DISPLAY();
-  DialogBuilder templ(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 200, 80, "Sonarix");
-  templ.add(kStatic, IDC_WINDOW_NAME, SS_LEFT, 0, 0, 0, 0, "MyMessageBox")
-      .add(kStatic, IDC_MESSAGE_ICON, WS_VISIBLE | SS_ICON, 7, 7, 20, 20)
-      .add(L"RichEdit20W", IDC_MESSAGE_TEXT, WS_VISIBLE | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 34, 7, 159, 40)
-      .add(kButton, IDCANCEL, WS_VISIBLE | BS_PUSHBUTTON, 75, 57, 50, 14, "취소");
-  sx::replaceDialogTemplate(IDD_RICH_MESSAGE, templ.get());
-
   std::vector<ButtonSeen> buttons;
   std::wstring caption, shownText;
   drive([&] {
@@ -243,7 +237,6 @@ TEST_F(Toolkit, RichMessageBoxShowsFourButtonsInOrder) {
   const int answer =
       sx::richMessageBox(owner_, "{\\rtf1\\ansi 덮어쓸까요?\\par 파일: 곡.mp3}", MB_YESNOCANCEL | 0x20000 | MB_DEFBUTTON2);
   finish();
-  sx::replaceDialogTemplate(IDD_RICH_MESSAGE, nullptr);
 
   EXPECT_EQ(answer, sx::kAnswerYesToAll);
   EXPECT_EQ(sx::fromWide(caption), kOwnerTitle);
@@ -262,14 +255,6 @@ TEST_F(Toolkit, RichMessageBoxShowsFourButtonsInOrder) {
 
 TEST_F(Toolkit, InputTextRefusesColonAndStaysOpen) {
   REQUIRE_DISPLAY();
-  DialogBuilder templ(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 180, 52, "문자열 입력");
-  templ.add(kStatic, IDC_WINDOW_NAME, SS_LEFT, 0, 0, 0, 0, "StringInput")
-      .add(kStatic, IDC_DIALOG_TEXT, WS_VISIBLE | SS_LEFT, 7, 7, 166, 10)
-      .add(kEdit, IDC_INPUT_FIELD, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 18, 166, 12)
-      .add(kButton, IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 69, 34, 50, 14, "입력")
-      .add(kButton, IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 123, 34, 50, 14, "취소");
-  sx::replaceDialogTemplate(IDD_INPUT_TEXT, templ.get());
-
   std::wstring refusal, prompt, caption, kept;
   bool openAfterRefusal = false;
   drive([&] {
@@ -299,7 +284,6 @@ TEST_F(Toolkit, InputTextRefusesColonAndStaysOpen) {
   const int result = sx::inputText(owner_, "곡의 제목을 입력하세요", buffer, sizeof buffer,
                                    sx::kRuleUpperCase | sx::kRuleNoBlanks | sx::kRuleNoQuote | sx::kRuleFileName);
   finish();
-  sx::replaceDialogTemplate(IDD_INPUT_TEXT, nullptr);
 
   EXPECT_EQ(sx::fromWide(caption), kOwnerTitle);
   EXPECT_EQ(sx::fromWide(prompt), "곡의 제목을 입력하세요");
@@ -479,6 +463,85 @@ TEST_F(Toolkit, ListViewAndComboHistoryHelpers) {
   EXPECT_TRUE(sx::saveComboHistory(combo, "FindStrHistory"));
   EXPECT_EQ(store_->readList("FindStrHistory", true), (std::vector<std::string>{"새 곡", "beatles", "첫째"}));
   DestroyWindow(dialog);
+}
+
+TEST_F(Toolkit, StartHelpWindowShowsNotesTakesASlotAndBindsItsCheckBox) {
+  REQUIRE_DISPLAY();
+  std::vector<HWND> slots;
+  bool full = false;
+  sx::ModelessSlots table{[&](HWND w) {
+                            if (full) return false;
+                            slots.push_back(w);
+                            return true;
+                          },
+                          [&](HWND w) { slots.erase(std::remove(slots.begin(), slots.end(), w), slots.end()); }};
+
+  store_->writeInts("Config", "ViewStartLogHelp", 0);
+  HWND help = sx::openStartHelpWindow(owner_, table);
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(slots, (std::vector<HWND>{help}));
+  EXPECT_EQ(sx::openStartHelpWindow(owner_, table), help);  // one window: brought to the front
+  EXPECT_EQ(slots.size(), 1u);
+  EXPECT_EQ(IsDlgButtonChecked(help, IDC_SHOW_START_HELP), BST_UNCHECKED);
+  // The release notes came from their resource as rich text.
+  const std::string notes = sx::fromWide(textOf(GetDlgItem(help, IDC_HELP_TEXT)));
+  EXPECT_NE(notes.find("Ver 3.21"), std::string::npos) << notes;
+  EXPECT_EQ(notes.find("rtf1"), std::string::npos);
+  SendDlgItemMessageW(help, IDC_SHOW_START_HELP, BM_CLICK, 0, 0);
+  EXPECT_EQ(store_->readInt("Config", "ViewStartLogHelp", -1), 1);
+  SendMessageW(help, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(IsWindow(help));
+  EXPECT_TRUE(slots.empty());
+
+  full = true;  // the table is full: nothing opens
+  EXPECT_EQ(sx::openStartHelpWindow(owner_, table), nullptr);
+  EXPECT_TRUE(ownedWindows(owner_).empty());
+}
+
+LRESULT CALLBACK countingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETTEXT) SetWindowLongPtrW(window, GWLP_USERDATA, GetWindowLongPtrW(window, GWLP_USERDATA) + 1);
+  return sx::callPrevious(window, message, wParam, lParam);
+}
+
+TEST_F(Toolkit, SubclassPassesOnAndPaletteColourIsReplaced) {
+  REQUIRE_DISPLAY();
+  HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 50, 20, owner_, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  const WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC));
+  EXPECT_EQ(sx::subclass(edit, countingProc), original);
+  EXPECT_EQ(GetPropW(edit, sx::kPreviousProcProperty), reinterpret_cast<HANDLE>(original));
+  SetWindowTextW(edit, L"abc");
+  EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_USERDATA), 1);
+  EXPECT_EQ(textOf(edit), L"abc");  // the edit control itself still took the text
+  DestroyWindow(edit);
+
+  // An 8-bit bitmap whose palette holds the colour twice and another once.
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[3];
+  } info{};
+  info.header = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 8, BI_RGB, 0, 0, 0, 3, 0};
+  info.colours[0] = {0xC0, 0xC0, 0xC0, 0};  // RGB(192, 192, 192)
+  info.colours[1] = {0x00, 0x00, 0xFF, 0};  // red
+  info.colours[2] = {0xC0, 0xC0, 0xC0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(sx::replacePaletteColour(bitmap, RGB(192, 192, 192), RGB(1, 2, 3)), 2);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RGBQUAD now[3] = {};
+  ASSERT_EQ(GetDIBColorTable(dc, 0, 3, now), 3u);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  HBITMAP tabClose = sx::loadBitmap(IDB_TAB_CLOSE, RGB(192, 192, 192), GetSysColor(COLOR_BTNFACE));
+  EXPECT_NE(tabClose, nullptr);
+  DeleteObject(tabClose);
+  EXPECT_EQ(sx::loadBitmap(4242, 0, 0), nullptr);
+  EXPECT_EQ(RGB(now[0].rgbRed, now[0].rgbGreen, now[0].rgbBlue), RGB(1, 2, 3));
+  EXPECT_EQ(RGB(now[1].rgbRed, now[1].rgbGreen, now[1].rgbBlue), RGB(255, 0, 0));
+  EXPECT_EQ(RGB(now[2].rgbRed, now[2].rgbGreen, now[2].rgbBlue), RGB(1, 2, 3));
 }
 
 }  // namespace
