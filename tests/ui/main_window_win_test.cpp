@@ -7,13 +7,16 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <string>
 #include <vector>
 
+#include "core/memory.h"
 #include "core/settings.h"
 #include "core/wintext_win.h"
 #include "tests/core/temp_folder.h"
+#include "ui/commands.h"
 #include "ui/listview_win.h"
 #include "ui/main_window_win.h"
 #include "ui/modeless_table.h"
@@ -263,6 +266,29 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   EXPECT_EQ(ListView_GetItemCount(second), 2);
   EXPECT_EQ(sx::cellText(second, 1, 0), "c");
   sx::deleteAllRows(second);
+
+  // A worker's notice: shown, its counted text freed, the named control focused.
+  {
+    const long before = sx::outstandingBlocks();
+    char* text = static_cast<char*>(sx::allocCounted(64));
+    std::strcpy(text, "찾는 파일이 하나도 없습니다");
+    std::atomic<bool> shown{false};
+    std::thread closer([&] {
+      for (int i = 0; i < 60 && !shown; ++i) {
+        Sleep(50);
+        if (HWND box = FindWindowW(L"#32770", boxTitle.c_str())) {
+          shown = true;
+          PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+      }
+    });
+    PostMessageW(main, sx::kMsgWorkerNotice, IDC_SEARCH_METHOD, reinterpret_cast<LPARAM>(text));
+    pump(500);
+    closer.join();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(sx::outstandingBlocks(), before);
+    EXPECT_EQ(GetFocus(), GetDlgItem(main, IDC_SEARCH_METHOD));
+  }
 
   // Exit: no worker runs, so no dialog; the form is saved, the locks and the window go.
   SetDlgItemTextW(main, IDC_TITLE, sx::toWide("봄날").c_str());
