@@ -113,12 +113,12 @@ class MainExit : public ExitHooks {
   }
   void waitForStop(const char* title, const StopProbe& probe) override { sx::waitForStop(dialog_, title, probe); }
   void saveState() override {
-    // Users and remote servers come with their parts.
+    // Users and remote servers are not built yet.
     saveSearchForm(dialog_);
     saveListColumns(dialog_, IDC_RESULT_LIST);
   }
   void freeLists() override {
-    // The connection, download and remote server lists come with their parts.
+    // The connection, download and remote server lists are not built yet.
     removeTemporaryFolder();
   }
   void deleteLocks() override { deleteShellLocks(); }

@@ -16,6 +16,7 @@
 #include "ui/modeless_table.h"
 #include "ui/obscured_strings.h"
 #include "ui/res/main_ids.h"
+#include "ui/shell_locks.h"
 #include "ui/wait_online_win.h"
 
 namespace {
@@ -84,8 +85,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // 8. Old settings files are brought up to date.
   sx::upgradeSettings(settings);
 
+  // The three locks exist before anything could take them: the banner download below already
+  // counts its connection under the first one.
+  sx::createShellLocks();
+
   // 9. The banner image is fetched here when online; that needs the download manager, which
-  // comes later.
+  // is not built yet.
 
   // 10. Widths for the server status window.
   sx::computeStatusColumnWidths();
@@ -119,7 +124,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     }
   }
 
-  // 15. Clean-up.
+  // 15. Clean-up. The exit deleted the locks after the last thread; without a main window they
+  // go here.
+  sx::deleteShellLocks();
   if (richEdit) FreeLibrary(richEdit);
   sx::stopNetworking();
   GlobalDeleteAtom(sizeAtom);

@@ -159,7 +159,7 @@ BOOL initMainWindow(HWND dialog) {
   generalSettings() = loadGeneralSettings(settings);
   // 4. The system menu.
   extendSystemMenu(dialog);
-  // 5. The locks, before anything that could take them starts.
+  // 5. The locks (the entry point made them already, before its first download).
   createShellLocks();
   // 6. The search form as it was left.
   restoreSearchForm(dialog);
@@ -175,21 +175,21 @@ BOOL initMainWindow(HWND dialog) {
   // built yet, so there is no listening socket.
   SetPropW(dialog, kListenerProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1)));
   // 9. Remote servers, registered users, greetings, rankings and the player's song-text link
-  // belong to later parts. The tray icon:
+  // are not built yet. The tray icon:
   if (settings.readInt("Config", "UseTrayIconFg", 0) && addTrayIcon(dialog)) shellFlags().trayMode = true;
   // 10. Timers 2, 5 and 6.
   SetTimer(dialog, kTimerHousekeeping, kHousekeepingPeriod, nullptr);
   SetTimer(dialog, kTimerMinute, kMinutePeriod, nullptr);
   SetTimer(dialog, kTimerVolumeStep, kVolumeStepPeriod, nullptr);
   // 11. The broadcast monitor, the request poller and the version check run online only and
-  // come with their parts.
+  // are not built yet.
   // 12. Hangul input.
   switchToHangulInput(dialog);
   // 13. The community preset's plug-in set-up comes with the broadcast tools.
   // 14. No remote server can be marked for automatic login yet. The start help:
   if (settings.readInt("Config", "ViewStartLogHelp", 1)) PostMessageW(dialog, WM_COMMAND, 71, 0);
   // 15. Look for the player now and every 4 s. Starting the player (ExecWinampAtStart) and
-  // resuming saved downloads come with their parts.
+  // resuming saved downloads are not built yet.
   setPlayButtons(dialog, false);
   SetTimer(dialog, kTimerFindPlayer, kFindPlayerPeriod, nullptr);
   PostMessageW(dialog, WM_TIMER, kTimerFindPlayer, 0);
