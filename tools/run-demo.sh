@@ -1,4 +1,56 @@
-#!/bin/sh
-# Starts the program on the demo profile. The main window is not built yet.
-echo "sonarix.exe is built (build/win/sonarix.exe) and the Wine prefix is ready."
-echo "The main window is not built yet: there is nothing to show on the demo profile so far."
+#!/bin/bash
+# Starts sonarix.exe on the demo profile: build/demo/ holds a copy of the program and its settings
+# file (probes at loopback, start help on). With a display the main window opens there; without
+# one the program runs on a virtual display, and this says how to reach it.
+# Remove build/demo to start again from the first-run settings.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build
+demo=$build/demo
+exe=$build/win/sonarix.exe
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=${WINEDEBUG:--all}
+
+if [ ! -f "$exe" ]; then
+  echo "run-demo: $exe is missing: build it first (make win)" >&2
+  exit 1
+fi
+mkdir -p "$demo"
+cp "$exe" "$demo/sonarix.exe"
+if [ ! -f "$demo/sonarix.INI" ]; then
+  # The probe addresses answer at loopback, so the demo starts online without any traffic
+  # leaving the machine.
+  printf '%s\r\n' '[Config]' 'IniVer=2' 'DupExecSonarix=0' \
+    'ProbeAddress1=127.0.0.1' 'ProbeAddress2=127.0.0.1' 'ProbeAddress3=127.0.0.1' 'ProbeAddress4=127.0.0.1' \
+    'ViewStartLogHelp=1' >"$demo/sonarix.INI"
+fi
+cd "$demo"
+
+if [ -n "${DISPLAY:-}" ]; then
+  echo "Starting sonarix.exe on display $DISPLAY (settings: $demo/sonarix.INI)"
+  exec wine sonarix.exe
+fi
+
+display=""
+for n in $(seq 90 130); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+    display=$n
+    break
+  fi
+done
+if [ -z "$display" ]; then
+  echo "run-demo: no free X display number between :90 and :130" >&2
+  exit 1
+fi
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null' EXIT
+export DISPLAY=":$display"
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
+echo "No display here: sonarix.exe runs on the virtual display DISPLAY=:$display (inside a Wine desktop with"
+echo "window frames). To look at it from another shell:"
+echo "    DISPLAY=:$display $root/tools/screenshot.sh /tmp/sonarix.png"
+echo "Stop it with Ctrl+C or with the program's own exit (\"닫기\")."
+wine explorer /desktop=sonarix,1000x740 sonarix.exe

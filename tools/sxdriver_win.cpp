@@ -32,6 +32,7 @@ const char kUsage[] =
     "  list-items HWND --control ID                list view, list box or combo box rows\n"
     "  select-item HWND --control ID ROW           selects and focuses one list view row\n"
     "  close HWND                                  posts WM_CLOSE\n"
+    "  move HWND X Y [WIDTH HEIGHT]                moves (and sizes) a top-level window\n"
     "  wait-exit PID [--timeout MS]                prints the exit code\n"
     "  kill PID [--code N]\n"
     "FILTER: [--class C] [--title T] [--title-contains T] [--pid P]\n";
@@ -653,6 +654,23 @@ int cmdClose(const Args& args) {
   return 0;
 }
 
+int cmdMove(const Args& args) {
+  HWND target = nullptr;
+  std::wstring error;
+  if (!targetWindow(args, 0, target, error)) return fail(error);
+  long long v[4] = {0, 0, 0, 0};
+  const size_t count = args.words.size() - 1;
+  if (count != 2 && count != 4) return usage(L"move needs X Y or X Y WIDTH HEIGHT");
+  for (size_t i = 0; i < count; ++i)
+    if (!parseNumber(args.words[i + 1], v[i])) return usage(L"not a number: " + args.words[i + 1]);
+  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  if (count == 2) flags |= SWP_NOSIZE;
+  if (!SetWindowPos(target, nullptr, static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                    static_cast<int>(v[3]), flags))
+    return fail(L"cannot move: " + lastError());
+  return 0;
+}
+
 int cmdWaitExit(const Args& args) {
   long long pid = 0, timeout = 0;
   std::wstring error;
@@ -709,6 +727,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"list-items") return parse({L"--control"}) ? cmdListItems(args) : usage(error);
   if (command == L"select-item") return parse({L"--control"}) ? cmdSelectItem(args) : usage(error);
   if (command == L"close") return parse({}) ? cmdClose(args) : usage(error);
+  if (command == L"move") return parse({}) ? cmdMove(args) : usage(error);
   if (command == L"wait-exit") return parse({L"--timeout"}) ? cmdWaitExit(args) : usage(error);
   if (command == L"kill") return parse({L"--code"}) ? cmdKill(args) : usage(error);
   return usage(L"unknown command " + command);

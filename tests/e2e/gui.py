@@ -132,6 +132,7 @@ class Program:
             cwd=str(cwd) if cwd is not None else None,
         )
         self._exit_code = None
+        self.stderr = None  # the program's standard error, once it has ended (wait_exit)
         self.pid = None
         deadline = time.monotonic() + timeout
         while self.pid is None:
@@ -174,6 +175,9 @@ class Program:
                 raise DriverError(f"process {self.pid} is still running after {timeout} s") from None
             ends = [line for line in self._lines() if line.startswith("exit ")]
             _running.discard(self)
+            # The program inherits the driver's standard error.
+            self._err.seek(0)
+            self.stderr = self._err.read().decode("utf-8", "replace")
             self._close_files()
             if not ends:
                 raise DriverError(f"the driver watching process {self.pid} ended without its exit code")
@@ -296,6 +300,12 @@ def select_item(hwnd: int, control: int, row: int):
 def close_window(hwnd: int):
     """Posts WM_CLOSE."""
     driver("close", _handle(hwnd))
+
+
+def move_window(hwnd: int, x: int, y: int, width=None, height=None):
+    """Moves a top-level window to (x, y) on the screen, and sizes it when width and height are given."""
+    size = [] if width is None else [width, height]
+    driver("move", _handle(hwnd), "--", x, y, *size)
 
 
 def wait_until(condition, timeout: float = 10, interval: float = 0.1):

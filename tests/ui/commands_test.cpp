@@ -1,0 +1,119 @@
+#include "ui/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ui/main_timers.h"
+
+namespace {
+
+using sx::CommandKind;
+
+TEST(Commands, TableKinds) {
+  struct Case {
+    int id;
+    CommandKind kind;
+  };
+  const Case cases[] = {
+      {1, CommandKind::Find},         {2, CommandKind::Escape},       {33, CommandKind::OpenErrorLog},
+      {41, CommandKind::NotYetText},  {46, CommandKind::CloseButton}, {50, CommandKind::CloseTab},
+      {62, CommandKind::SelectAll},   {71, CommandKind::StartHelp},   {76, CommandKind::Help},
+      {81, CommandKind::Exit},        {98, CommandKind::TypingPause}, {100, CommandKind::SearchKind},
+      {101, CommandKind::SearchKind}, {84, CommandKind::NotYet},      {73, CommandKind::NotYet},
+      {89, CommandKind::NotYet},      {90, CommandKind::Unknown},     {116, CommandKind::Unknown},
+      {0, CommandKind::Unknown},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sx::commandFor(c.id).kind, c.kind) << c.id;
+  // Combo notifications: only the one the command names.
+  EXPECT_EQ(sx::commandFor(98).notifyCode, 5);
+  EXPECT_EQ(sx::commandFor(99).notifyCode, 1);
+  EXPECT_EQ(sx::commandFor(84).notifyCode, -1);
+}
+
+TEST(Commands, EveryLaterFunctionHasANameAndTheSharedText) {
+  for (int id = 0; id < 200; ++id) {
+    const sx::CommandEntry e = sx::commandFor(id);
+    if (e.kind != CommandKind::NotYet && e.kind != CommandKind::NotYetText) continue;
+    ASSERT_NE(e.name, nullptr) << id;
+    const std::string text = sx::notAvailableText(e.name);
+    EXPECT_EQ(text.rfind(e.name, 0), 0u) << id;
+    EXPECT_NE(text.find("이 기능은 아직 준비되지 않았습니다"), std::string::npos) << id;
+  }
+  EXPECT_EQ(sx::notAvailableText(nullptr), "이 기능은 아직 준비되지 않았습니다");
+  EXPECT_EQ(sx::notAvailableText("옵션설정"), "옵션설정\n\n이 기능은 아직 준비되지 않았습니다");
+}
+
+TEST(Commands, EnterEscCloseAndSystemMenu) {
+  using sx::FindAction;
+  EXPECT_EQ(sx::findAction(true, 3, false), FindAction::Play);
+  EXPECT_EQ(sx::findAction(true, 3, true), FindAction::Play);  // Enter in the list plays
+  EXPECT_EQ(sx::findAction(true, 0, false), FindAction::StartSearch);
+  EXPECT_EQ(sx::findAction(false, 3, true), FindAction::StopSearch);
+  EXPECT_EQ(sx::findAction(false, 3, false), FindAction::StartSearch);
+
+  using sx::EscapeAction;
+  EXPECT_EQ(sx::escapeAction(true, true), EscapeAction::StopSearch);
+  EXPECT_EQ(sx::escapeAction(false, true), EscapeAction::Hide);
+  EXPECT_EQ(sx::escapeAction(false, false), EscapeAction::Minimise);
+
+  EXPECT_EQ(sx::closeAction(true), sx::CloseAction::Hide);
+  EXPECT_EQ(sx::closeAction(false), sx::CloseAction::Exit);
+
+  using sx::SystemCommandAction;
+  EXPECT_EQ(sx::systemCommandAction(84, false), SystemCommandAction::Command);
+  EXPECT_EQ(sx::systemCommandAction(0xF020, true), SystemCommandAction::Hide);
+  EXPECT_EQ(sx::systemCommandAction(0xF022, true), SystemCommandAction::Hide);  // low bits are the system's
+  EXPECT_EQ(sx::systemCommandAction(0xF020, false), SystemCommandAction::Default);
+  EXPECT_EQ(sx::systemCommandAction(0xF060, true), SystemCommandAction::Default);  // SC_CLOSE
+}
+
+TEST(Commands, TrayToggle) {
+  using sx::TrayAction;
+  struct Case {
+    unsigned message;
+    bool visible;
+    TrayAction action;
+  };
+  const Case cases[] = {
+      {sx::kMouseLeftDown, true, TrayAction::Hide},  {sx::kMouseLeftDown, false, TrayAction::Show},
+      {sx::kMouseLeftDouble, false, TrayAction::Show}, {sx::kMouseRightDown, true, TrayAction::Menu},
+      {0x0200, true, TrayAction::None},                {0x0202, false, TrayAction::None},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sx::trayAction(c.message, c.visible), c.action) << c.message;
+}
+
+TEST(MainTimers, PlayerWindowStatus) {
+  struct Case {
+    const char* what;
+    bool found, search, build;
+    bool remember;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"found", true, false, false, true, "WinAmp를 찾았습니다"},
+      {"found during a search", true, true, false, true, "WinAmp를 찾았습니다"},
+      {"missing, idle", false, false, false, false, "WinAmp를 실행하세요"},
+      {"missing during a search", false, true, false, false, nullptr},
+      {"missing during a list build", false, false, true, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    const sx::FindPlayerTick t = sx::findPlayerTick(c.found, c.search, c.build);
+    EXPECT_EQ(t.remember, c.remember) << c.what;
+    if (c.status)
+      EXPECT_STREQ(t.status, c.status) << c.what;
+    else
+      EXPECT_EQ(t.status, nullptr) << c.what;
+  }
+
+  EXPECT_FALSE(sx::watchPlayerTick(false, false, false, false).vanished);
+  EXPECT_TRUE(sx::watchPlayerTick(true, false, true, false).vanished);
+  EXPECT_TRUE(sx::watchPlayerTick(true, true, false, false).showTitle);
+  EXPECT_FALSE(sx::watchPlayerTick(true, true, false, true).showTitle);
+
+  const std::string longTitle = std::string(126, 'a') + "가나";
+  EXPECT_EQ(sx::playerTitleText(longTitle), std::string(126, 'a'));  // 127 bytes would split 가
+  EXPECT_EQ(sx::playerTitleText("1. 노래 - Winamp"), "1. 노래 - Winamp");
+}
+
+}  // namespace

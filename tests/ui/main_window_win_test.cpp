@@ -1,0 +1,324 @@
+// The real main window (dialog 6) in this process: its initialisation, layout, tabs and exit.
+// Needs a display (xvfb-run -a).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <commctrl.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "core/memory.h"
+#include "core/settings.h"
+#include "core/wintext_win.h"
+#include "tests/core/temp_folder.h"
+#include "ui/commands.h"
+#include "ui/listview_win.h"
+#include "ui/main_window_win.h"
+#include "ui/modeless_table.h"
+#include "ui/res/main_ids.h"
+#include "ui/shell_locks.h"
+#include "ui/shell_state.h"
+#include "ui/toolkit_settings.h"
+
+namespace {
+
+std::string textOf(HWND window) {
+  wchar_t text[512] = {};
+  GetWindowTextW(window, text, 512);
+  return sx::fromWide(text);
+}
+
+RECT rectIn(HWND parent, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// Routes messages like the program's loop until the window is gone (WM_QUIT) or time runs out.
+bool pumpUntilQuit(HWND main, DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < milliseconds) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return true;
+      if (IsWindow(main) && IsDialogMessageW(main, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+void pump(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < milliseconds) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(10);
+  }
+}
+
+std::vector<std::string> tabLabels(HWND tabs) {
+  std::vector<std::string> out;
+  const int n = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    wchar_t text[128] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 128;
+    SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    out.push_back(sx::fromWide(text));
+  }
+  return out;
+}
+
+TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "NOT TESTED: no X display for windows; run this binary under xvfb-run -a";
+
+  sxtest::TempFolder folder("mainwin");
+  sx::Settings settings(folder.file("sonarix.INI"));
+  settings.eraseFile();  // a run that was killed may have left one under the same name
+  settings.writeInts("Config", "ViewStartLogHelp", 0);
+  settings.writeText("SonarixCtrlData", "98", "사랑");
+  settings.writeText("SonarixCtrlData", "100", "0");  // item search
+  settings.writeText("SonarixCtrlData", "113", "0");
+  settings.writeList("FindStrHistory", {"사랑", "이별"}, true);
+  settings.writeList("UserGenre", {"발라드"});
+  sx::setToolkitSettings(&settings);
+
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  ASSERT_TRUE(sx::registerWindowClasses(instance));
+  HWND main = sx::createMainWindow(instance);
+  ASSERT_NE(main, nullptr);
+  ShowWindow(main, SW_SHOWNORMAL);
+  pump(300);
+  EXPECT_EQ(sx::mainWindow(), main);
+  EXPECT_EQ(FindWindowW(sx::kMainWindowClass, nullptr), main);
+  EXPECT_EQ(textOf(main), "MP3 파일 검색 프로그램 Ver 3.21");
+  EXPECT_NE(sx::shellLocks(), nullptr);
+
+  // Toolbar: ten buttons and three separators in order, with their images.
+  HWND bar = GetDlgItem(main, IDC_TOOLBAR);
+  ASSERT_NE(bar, nullptr);
+  const int expected[][2] = {{67, 6}, {68, 7}, {64, 5}, {0, -1}, {79, 4}, {0, -1}, {40, 2},
+                             {32, 9}, {78, 3}, {37, 0}, {47, 10}, {0, -1}, {84, 8}};
+  ASSERT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 13);
+  for (int i = 0; i < 13; ++i) {
+    TBBUTTON b{};
+    SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+    EXPECT_EQ(b.idCommand, expected[i][0]) << i;
+    if (expected[i][0]) {
+      EXPECT_EQ(b.iBitmap, expected[i][1]) << i;
+    }
+  }
+  // The first start makes room for the whole toolbar.
+  RECT last{}, client{};
+  SendMessageW(bar, TB_GETITEMRECT, 12, reinterpret_cast<LPARAM>(&last));
+  GetClientRect(main, &client);
+  EXPECT_LE(last.right, client.right);
+
+  // The result list: 25 columns; one tab.
+  HWND list = GetDlgItem(main, IDC_RESULT_LIST);
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 25);
+  HWND tabs = GetDlgItem(main, IDC_RESULT_TABS);
+  EXPECT_EQ(tabLabels(tabs), std::vector<std::string>{"찾은결과"});
+
+  // System menu: the program's items before "Close".
+  HMENU menu = GetSystemMenu(main, FALSE);
+  std::vector<int> ids;
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) ids.push_back(static_cast<int>(GetMenuItemID(menu, i)));
+  const std::vector<int> ours = {84, 87, 0, 80, 65, 0, 37, 0, 67, 68, 64, 0, 71};
+  auto close = std::find(ids.begin(), ids.end(), static_cast<int>(SC_CLOSE));
+  ASSERT_NE(close, ids.end());
+  ASSERT_GE(close - ids.begin(), static_cast<long>(ours.size()));
+  EXPECT_EQ(std::vector<int>(close - ours.size(), close), ours);
+
+  // The search form as it was left: item search, history, texts, check boxes.
+  EXPECT_EQ(IsDlgButtonChecked(main, IDC_ITEM_SEARCH), BST_CHECKED);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_FILE_NAME)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, IDC_SEARCH_TEXT)));
+  EXPECT_EQ(textOf(GetDlgItem(main, IDC_SEARCH_TEXT)), "사랑");
+  EXPECT_EQ(SendDlgItemMessageW(main, IDC_SEARCH_TEXT, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(IsDlgButtonChecked(main, IDC_REMOTE_TARGET), BST_UNCHECKED);
+  // Genres: the empty entry, the user's, then the fixed names.
+  EXPECT_EQ(SendDlgItemMessageW(main, IDC_GENRE, CB_GETCOUNT, 0, 0), 1 + 1 + 22);
+  // Switching the search kind moves the enabled fields.
+  SendMessageW(main, WM_COMMAND, IDC_GENERAL_SEARCH, 0);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, IDC_FILE_NAME)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_SEARCH_TEXT)));
+  // The play buttons wait for the player (another test's stand-in may be running in the prefix).
+  const bool player = FindWindowW(L"Winamp v1.x", nullptr) != nullptr;
+  EXPECT_EQ(IsWindowEnabled(GetDlgItem(main, IDC_PLAY)) != FALSE, player);
+  EXPECT_EQ(IsWindowEnabled(GetDlgItem(main, IDC_START_PLAYER)) != FALSE, !player);
+  EXPECT_EQ(textOf(GetDlgItem(main, IDC_STATUS_LINE)), player ? "WinAmp를 찾았습니다" : "WinAmp를 실행하세요");
+
+  // Resizing: right of the strip moves, the list widens and grows, the status line moves down.
+  HWND strip = GetDlgItem(main, IDC_ANIMATION), find = GetDlgItem(main, IDC_FIND), status = GetDlgItem(main, IDC_STATUS_LINE);
+  const RECT s0 = rectIn(main, strip), f0 = rectIn(main, find), l0 = rectIn(main, list), st0 = rectIn(main, status),
+             t0 = rectIn(main, GetDlgItem(main, IDC_TITLE));
+  EXPECT_EQ(IsWindowVisible(strip) != FALSE, s0.right - s0.left >= 8);
+  RECT w0;
+  GetWindowRect(main, &w0);
+  SetWindowPos(main, nullptr, 0, 0, w0.right - w0.left + 120, w0.bottom - w0.top + 60, SWP_NOMOVE | SWP_NOZORDER);
+  pump(100);
+  const RECT s1 = rectIn(main, strip), f1 = rectIn(main, find), l1 = rectIn(main, list), st1 = rectIn(main, status),
+             t1 = rectIn(main, GetDlgItem(main, IDC_TITLE));
+  EXPECT_EQ(f1.left - f0.left, 120);
+  EXPECT_EQ(f1.top, f0.top);
+  EXPECT_EQ(s1.right - s0.right, 120);
+  EXPECT_EQ(s1.left, s0.left);
+  EXPECT_EQ(l1.right - l0.right, 120);
+  EXPECT_EQ(l1.bottom - l0.bottom, 60);
+  EXPECT_EQ(l1.top, l0.top);
+  EXPECT_EQ(st1.top - st0.top, 60);
+  EXPECT_EQ(t1.left, t0.left);  // left of the strip and above the list: stays
+  EXPECT_EQ(t1.right, t0.right);
+  EXPECT_TRUE(IsWindowVisible(strip));
+  // Narrower than 8 pixels the strip hides.
+  GetWindowRect(main, &w0);
+  SetWindowPos(main, nullptr, 0, 0, w0.right - w0.left - (s1.right - s1.left) + 4, w0.bottom - w0.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  pump(100);
+  EXPECT_FALSE(IsWindowVisible(strip));
+  EXPECT_LT(rectIn(main, strip).right - rectIn(main, strip).left, 8);
+  // Left larger than the template, to be restored so.
+  GetWindowRect(main, &w0);
+  SetWindowPos(main, nullptr, 0, 0, w0.right - w0.left + 150, w0.bottom - w0.top + 40, SWP_NOMOVE | SWP_NOZORDER);
+  pump(100);
+  RECT windowAtExit, clientAtExit;
+  GetWindowRect(main, &windowAtExit);
+  GetClientRect(main, &clientAtExit);
+  const int closeGap = clientAtExit.right - rectIn(main, find).right;
+  const int listRightAtExit = rectIn(main, list).right;
+
+  // Result tabs: an empty tab is relabelled; with rows everywhere a new tab and list appear.
+  EXPECT_EQ(sx::prepareSearchList(main, "사랑"), list);
+  EXPECT_EQ(tabLabels(tabs), std::vector<std::string>{"사랑"});
+  sx::insertRow(list, -1, "[HDD] 음악");
+  HWND second = sx::prepareSearchList(main, "이별");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, list);
+  EXPECT_EQ(tabLabels(tabs), (std::vector<std::string>{"사랑", "이별"}));
+  EXPECT_EQ(GetDlgItem(main, IDC_RESULT_LIST), second);
+  EXPECT_EQ(GetWindowLongPtrW(list, GWLP_ID), -1);
+  EXPECT_FALSE(IsWindowVisible(list));
+  EXPECT_EQ(textOf(GetDlgItem(main, IDC_SEARCH_TEXT)), "이별");
+  // The same label again reuses its tab and clears it.
+  EXPECT_EQ(sx::prepareSearchList(main, "사랑"), list);
+  EXPECT_EQ(ListView_GetItemCount(list), 0);
+  EXPECT_EQ(GetDlgItem(main, IDC_RESULT_LIST), list);
+  EXPECT_EQ(textOf(GetDlgItem(main, IDC_FOUND_COUNT)), "0");
+  // Closing the empty current tab (its close icon posts 50 with the index) needs no answer.
+  PostMessageW(main, WM_COMMAND, MAKEWPARAM(50, 0), 0);
+  pump(100);
+  EXPECT_EQ(tabLabels(tabs), std::vector<std::string>{"이별"});
+  EXPECT_FALSE(IsWindow(list));
+  EXPECT_EQ(GetDlgItem(main, IDC_RESULT_LIST), second);
+  EXPECT_TRUE(IsWindowVisible(second));
+  // The single empty tab keeps its list and goes back to its first label.
+  PostMessageW(main, WM_COMMAND, MAKEWPARAM(50, 0), 0);
+  pump(100);
+  EXPECT_EQ(tabLabels(tabs), std::vector<std::string>{"찾은결과"});
+  EXPECT_TRUE(IsWindow(second));
+
+  // Keys in the list: Insert selects every row, Delete removes the selected rows; neither while
+  // a search fills that list, and its tab cannot be closed then either (no question is asked).
+  for (const char* row : {"a", "b", "c"}) sx::insertRow(second, -1, row);
+  sx::selectRow(second, 0);
+  SendMessageW(second, WM_KEYDOWN, VK_INSERT, 0);
+  EXPECT_EQ(sx::selectedRows(second).size(), 3u);
+  sx::ResultTabs& model = sx::mainState().resultTabs;
+  model.setFilling(sx::listKey(second));
+  SendMessageW(second, WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(ListView_GetItemCount(second), 3);
+  std::atomic<bool> boxAppeared{false};
+  const std::wstring boxTitle = sx::toWide(textOf(main));  // not from the watcher: main's thread waits for it
+  std::thread watcher([&] {
+    for (int i = 0; i < 30; ++i) {
+      Sleep(50);
+      if (HWND box = FindWindowW(L"#32770", boxTitle.c_str())) {
+        boxAppeared = true;
+        PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+      }
+    }
+  });
+  PostMessageW(main, WM_COMMAND, MAKEWPARAM(50, 0), 0);
+  pump(300);
+  watcher.join();
+  EXPECT_FALSE(boxAppeared);
+  EXPECT_EQ(ListView_GetItemCount(second), 3);
+  model.setFilling(sx::ResultTabs::kNoList);
+  sx::selectRow(second, 1);
+  SendMessageW(second, WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(ListView_GetItemCount(second), 2);
+  EXPECT_EQ(sx::cellText(second, 1, 0), "c");
+  sx::deleteAllRows(second);
+
+  // A worker's notice: shown, its counted text freed, the named control focused.
+  {
+    const long before = sx::outstandingBlocks();
+    char* text = static_cast<char*>(sx::allocCounted(64));
+    std::strcpy(text, "찾는 파일이 하나도 없습니다");
+    std::atomic<bool> shown{false};
+    std::thread closer([&] {
+      for (int i = 0; i < 60 && !shown; ++i) {
+        Sleep(50);
+        if (HWND box = FindWindowW(L"#32770", boxTitle.c_str())) {
+          shown = true;
+          PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+      }
+    });
+    PostMessageW(main, sx::kMsgWorkerNotice, IDC_SEARCH_METHOD, reinterpret_cast<LPARAM>(text));
+    pump(500);
+    closer.join();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(sx::outstandingBlocks(), before);
+    EXPECT_EQ(GetFocus(), GetDlgItem(main, IDC_SEARCH_METHOD));
+  }
+
+  // Exit: no worker runs, so no dialog; the form is saved, the locks and the window go.
+  SetDlgItemTextW(main, IDC_TITLE, sx::toWide("봄날").c_str());
+  PostMessageW(main, WM_COMMAND, 81, 0);
+  EXPECT_TRUE(pumpUntilQuit(main, 5000));
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_EQ(sx::mainWindow(), nullptr);
+  EXPECT_EQ(sx::shellLocks(), nullptr);
+  EXPECT_TRUE(sx::shellFlags().exitCommitted);
+  EXPECT_EQ(settings.value("SonarixCtrlData", "90").value_or(""), "봄날");
+  EXPECT_EQ(settings.value("SonarixCtrlData", "100").value_or(""), "1");
+  EXPECT_TRUE(settings.value("DlgPos", "Sonarix104").has_value());
+  EXPECT_TRUE(settings.value("DlgPos", "Sonarix").has_value());
+
+  // Opened again at the remembered size, the children follow that size as well.
+  sx::shellFlags().exitCommitted = false;
+  sx::shellFlags().refuseConnections = false;
+  main = sx::createMainWindow(instance);
+  ASSERT_NE(main, nullptr);
+  RECT w2, c2;
+  GetWindowRect(main, &w2);
+  GetClientRect(main, &c2);
+  EXPECT_EQ(w2.right - w2.left, windowAtExit.right - windowAtExit.left);
+  EXPECT_EQ(w2.bottom - w2.top, windowAtExit.bottom - windowAtExit.top);
+  const RECT f2 = rectIn(main, GetDlgItem(main, IDC_FIND));
+  EXPECT_EQ(c2.right - f2.right, closeGap);
+  EXPECT_EQ(rectIn(main, GetDlgItem(main, IDC_RESULT_LIST)).right, listRightAtExit);
+  PostMessageW(main, WM_COMMAND, 81, 0);
+  EXPECT_TRUE(pumpUntilQuit(main, 5000));
+  sx::setToolkitSettings(nullptr);
+}
+
+}  // namespace

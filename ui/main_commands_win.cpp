@@ -1,0 +1,136 @@
+// The main window's command table: every WM_COMMAND the program gives arrives here.
+#include <windows.h>
+
+#include "core/files.h"
+#include "core/fsys.h"
+#include "core/memory.h"
+#include "ui/commands.h"
+#include "ui/help_window_win.h"
+#include "ui/listview_win.h"
+#include "ui/main_timers.h"
+#include "ui/main_window_win.h"
+#include "ui/modeless_table.h"
+#include "ui/program_start_win.h"
+#include "ui/res/main_ids.h"
+#include "ui/shell_state.h"
+
+namespace sx {
+
+namespace {
+
+const ModelessSlots& modelessSlots() {
+  static const ModelessSlots slots{
+      [](HWND window) { return modelessTable().add(window); },
+      [](HWND window) { modelessTable().remove(window); },
+  };
+  return slots;
+}
+
+// The seven item-search fields, and what only the general search uses.
+constexpr int kItemFields[] = {IDC_FILE_NAME, IDC_TITLE, IDC_ARTIST, IDC_ALBUM, IDC_YEAR, IDC_COMMENT, IDC_GENRE};
+constexpr int kGeneralFields[] = {IDC_SEARCH_TEXT, IDC_SEARCH_TARGETS};
+
+bool itemSearch(HWND dialog) { return IsDlgButtonChecked(dialog, IDC_ITEM_SEARCH) == BST_CHECKED; }
+
+void openErrorLog() {
+  const std::string exe = executablePath();
+  const std::string log = exe.substr(0, folderPartLength(exe)) + "MakeListErr.log";
+  startProgram(systemProgramPath("NOTEPAD.EXE"), {log});
+}
+
+void onFind(HWND dialog) {
+  HWND list = currentResultList();
+  const int rows = list ? ListView_GetItemCount(list) : 0;
+  switch (findAction(list && GetFocus() == list, rows, shellFlags().searchRunning)) {
+    case FindAction::Play:
+      onMainCommand(dialog, 73, 0, 0);
+      break;
+    case FindAction::StopSearch:
+      shellFlags().searchStopRequested = true;
+      break;
+    case FindAction::StartSearch:
+      showNotAvailable(commandFor(1).name);
+      break;
+  }
+}
+
+void onEscape(HWND dialog) {
+  switch (escapeAction(shellFlags().searchRunning, shellFlags().trayMode)) {
+    case EscapeAction::StopSearch:
+      shellFlags().searchStopRequested = true;
+      break;
+    case EscapeAction::Hide:
+      hideToTray(dialog);
+      break;
+    case EscapeAction::Minimise:
+      ShowWindow(dialog, SW_MINIMIZE);
+      break;
+  }
+}
+
+}  // namespace
+
+void enableSearchFields(HWND dialog) {
+  const bool item = itemSearch(dialog);
+  for (int id : kItemFields) EnableWindow(GetDlgItem(dialog, id), item);
+  for (int id : kGeneralFields) EnableWindow(GetDlgItem(dialog, id), !item);
+}
+
+void onMainCommand(HWND dialog, int id, int code, LPARAM lParam) {
+  const CommandEntry entry = commandFor(id);
+  if (entry.notifyCode >= 0 && code != entry.notifyCode) return;
+  switch (entry.kind) {
+    case CommandKind::Unknown:
+      return;
+    case CommandKind::Find:
+      onFind(dialog);
+      return;
+    case CommandKind::Escape:
+      onEscape(dialog);
+      return;
+    case CommandKind::CloseButton:
+      PostMessageW(dialog, WM_CLOSE, 0, 0);
+      return;
+    case CommandKind::CloseTab:
+      closeResultTab(dialog, code);  // the tab's index comes in the high word
+      return;
+    case CommandKind::SelectAll:
+      if (HWND list = currentResultList()) selectAllRows(list);
+      return;
+    case CommandKind::StartHelp:
+      openStartHelpWindow(dialog, modelessSlots());
+      return;
+    case CommandKind::Help:
+      openHelpWindow(dialog, modelessSlots());
+      return;
+    case CommandKind::Exit:
+      runExit(dialog);
+      return;
+    case CommandKind::SearchKind:
+      CheckRadioButton(dialog, IDC_ITEM_SEARCH, IDC_GENERAL_SEARCH, id);
+      enableSearchFields(dialog);
+      SendMessageW(dialog, WM_NEXTDLGCTL,
+                   reinterpret_cast<WPARAM>(GetDlgItem(dialog, id == IDC_ITEM_SEARCH ? IDC_FILE_NAME : IDC_SEARCH_TEXT)),
+                   TRUE);
+      return;
+    case CommandKind::OpenErrorLog:
+      openErrorLog();
+      return;
+    case CommandKind::TypingPause:
+      shellFlags().typingPause = true;
+      SetTimer(dialog, kTimerTypingPause, kTypingPausePeriod, nullptr);
+      return;
+    case CommandKind::RefreshTagView:
+      // Posted only while the tag view is open; the tag view comes with the result actions.
+      return;
+    case CommandKind::NotYetText:
+      freeCounted(reinterpret_cast<void*>(lParam));
+      showNotAvailable(entry.name);
+      return;
+    case CommandKind::NotYet:
+      showNotAvailable(entry.name);
+      return;
+  }
+}
+
+}  // namespace sx

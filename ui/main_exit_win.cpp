@@ -1,0 +1,146 @@
+// The exit command: the ordered exit of the exit sequence, with its dialogs.
+#include <windows.h>
+
+#include "core/data_folders.h"
+#include "core/wintext_win.h"
+#include "ui/dialog_hook_win.h"
+#include "ui/exit_sequence.h"
+#include "ui/listview_win.h"
+#include "ui/main_window_win.h"
+#include "ui/modeless_table.h"
+#include "ui/res/main_ids.h"
+#include "ui/shell_locks.h"
+#include "ui/shell_state.h"
+#include "ui/wait_stop_win.h"
+
+namespace sx {
+
+namespace {
+
+constexpr UINT_PTR kPollTimer = 1;
+
+struct ExitContext {
+  ExitDialog model{shellFlags()};
+  ExitChoice choice = ExitChoice::Cancel;
+};
+
+// Dialog 21: how to end while files are in transfer.
+INT_PTR CALLBACK exitDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  dialogHook(dialog, message, wParam, false);
+  auto* context = reinterpret_cast<ExitContext*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      SetDlgItemTextW(dialog, IDC_DIALOG_TEXT, toWide(ExitDialog::kPrompt).c_str());
+      return TRUE;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id != IDC_EXIT_NOW && id != IDC_EXIT_AFTER && id != IDCANCEL) return FALSE;
+      context->choice = id == IDC_EXIT_NOW ? ExitChoice::Now : id == IDC_EXIT_AFTER ? ExitChoice::AfterDone
+                                                                                   : ExitChoice::Cancel;
+      // The server status and download status windows would open here for running transfers;
+      // they come with the server and the download manager.
+      const ExitDialogStep step = context->model.choose(context->choice, false, false);
+      if (step.close) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      SetDlgItemTextW(dialog, IDC_DIALOG_TEXT, toWide(step.status).c_str());
+      EnableWindow(GetDlgItem(dialog, IDC_EXIT_NOW), FALSE);
+      EnableWindow(GetDlgItem(dialog, IDC_EXIT_AFTER), FALSE);
+      SetTimer(dialog, kPollTimer, ExitDialog::kPollMilliseconds, nullptr);
+      return TRUE;
+    }
+    case WM_TIMER:
+      if (wParam == kPollTimer && context->model.tick()) {
+        KillTimer(dialog, kPollTimer);
+        EndDialog(dialog, IDOK);
+      }
+      return TRUE;
+  }
+  return FALSE;
+}
+
+// Dialog 24: a list build must end before the exit goes on.
+INT_PTR CALLBACK listBuildProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  dialogHook(dialog, message, wParam, false);
+  auto* wait = reinterpret_cast<ListBuildWait*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      SetTimer(dialog, kPollTimer, ListBuildWait::kPollMilliseconds, nullptr);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) wait->stop();
+      if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);  // the build goes on
+      return TRUE;
+    case WM_TIMER:
+      if (wParam == kPollTimer && wait->tick()) {
+        KillTimer(dialog, kPollTimer);
+        EndDialog(dialog, IDOK);
+      }
+      return TRUE;
+  }
+  return FALSE;
+}
+
+class MainExit : public ExitHooks {
+ public:
+  explicit MainExit(HWND dialog) : dialog_(dialog) {}
+
+  void saveDownloadList() override {
+    // The download list comes with the download manager; until then there is nothing to save.
+  }
+  ExitChoice askHowToExit() override {
+    ExitContext context;
+    DialogBoxParamW(programInstance(), MAKEINTRESOURCEW(IDD_EXIT), dialog_, exitDialogProc,
+                    reinterpret_cast<LPARAM>(&context));
+    return context.choice;
+  }
+  void waitForListBuild() override {
+    ListBuildWait wait(shellFlags());
+    DialogBoxParamW(programInstance(), MAKEINTRESOURCEW(IDD_LIST_BUILD_WAIT), dialog_, listBuildProc,
+                    reinterpret_cast<LPARAM>(&wait));
+  }
+  void closeListener() override {
+    // The HTTP listener comes with the server; the property says there is none.
+    SetPropW(dialog_, kListenerProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1)));
+  }
+  StopProbe stopProbe(StopTarget target) override {
+    if (target == StopTarget::Search) return [](int what) { return searchStopProbe(shellFlags(), what); };
+    // The broadcast monitor, the request poller and the FTP server do not run yet.
+    return [](int what) { return what == kStopAsk ? 1 : 0; };
+  }
+  void waitForStop(const char* title, const StopProbe& probe) override { sx::waitForStop(dialog_, title, probe); }
+  void saveState() override {
+    // Users and remote servers are not built yet.
+    saveSearchForm(dialog_);
+    saveListColumns(dialog_, IDC_RESULT_LIST);
+  }
+  void freeLists() override {
+    // The connection, download and remote server lists are not built yet.
+    removeTemporaryFolder();
+  }
+  void deleteLocks() override { deleteShellLocks(); }
+  void destroyWindows() override {
+    modelessTable().clear([](ModelessTable::Handle window) { DestroyWindow(static_cast<HWND>(window)); });
+    removeTrayIcon(dialog_);
+    DestroyWindow(dialog_);
+  }
+
+ private:
+  HWND dialog_;
+};
+
+}  // namespace
+
+void runExit(HWND dialog) {
+  MainState& s = mainState();
+  if (s.exiting) return;  // a second exit command while the first one waits in a dialog
+  s.exiting = true;
+  MainExit hooks(dialog);
+  const ExitOutcome outcome = ExitSequence(hooks, shellFlags()).run();
+  if (outcome != ExitOutcome::Done) s.exiting = false;
+}
+
+}  // namespace sx

@@ -1,0 +1,34 @@
+#include "ui/main_timers.h"
+
+#include "core/cp949.h"
+
+namespace sx {
+
+FindPlayerTick findPlayerTick(bool windowFound, bool searchRunning, bool listBuildRunning) {
+  FindPlayerTick tick;
+  if (windowFound) {
+    tick.remember = true;
+    tick.status = kPlayerFoundText;
+  } else if (!searchRunning && !listBuildRunning) {
+    // A running search or build owns the status line.
+    tick.status = kStartPlayerText;
+  }
+  return tick;
+}
+
+WatchPlayerTick watchPlayerTick(bool remembered, bool stillExists, bool searchRunning, bool listBuildRunning) {
+  WatchPlayerTick tick;
+  if (!remembered) return tick;
+  if (!stillExists) {
+    tick.vanished = true;
+  } else if (!searchRunning && !listBuildRunning) {
+    tick.showTitle = true;
+  }
+  return tick;
+}
+
+std::string playerTitleText(std::string_view title) {
+  return std::string(title.substr(0, boundaryLength(title, kPlayerTitleLength)));
+}
+
+}  // namespace sx

@@ -1,0 +1,34 @@
+// The main window's timers and what timers 1 and 2 do about the player window, without windows.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace sx {
+
+constexpr unsigned kTimerFindPlayer = 1, kTimerHousekeeping = 2, kTimerTypingPause = 4, kTimerMinute = 5,
+                   kTimerVolumeStep = 6;
+constexpr unsigned kFindPlayerPeriod = 4000, kHousekeepingPeriod = 950, kTypingPausePeriod = 20000,
+                   kMinutePeriod = 60000, kVolumeStepPeriod = 100;
+
+constexpr const char* kPlayerFoundText = "WinAmp를 찾았습니다";
+constexpr const char* kStartPlayerText = "WinAmp를 실행하세요";
+constexpr size_t kPlayerTitleLength = 127;
+
+// Timer 1: looking for the player's main window.
+struct FindPlayerTick {
+  bool remember = false;       // found: remember it, stop timer 1, enable 73/75/77, disable 78
+  const char* status = nullptr;  // text for the status line, null: leave it
+};
+FindPlayerTick findPlayerTick(bool windowFound, bool searchRunning, bool listBuildRunning);
+
+// Timer 2, the part about the remembered player window.
+struct WatchPlayerTick {
+  bool showTitle = false;  // copy the player's title (the song) to the status line
+  bool vanished = false;   // forget it, restart timer 1, disable 73/75/77, enable 78
+};
+WatchPlayerTick watchPlayerTick(bool remembered, bool stillExists, bool searchRunning, bool listBuildRunning);
+
+// The player's title as the status line shows it: up to 127 bytes, cut at a character boundary.
+std::string playerTitleText(std::string_view title);
+
+}  // namespace sx
