@@ -3,42 +3,35 @@
 #include <windows.h>
 
 #include "ui/main_window_win.h"
+#include "ui/window_picker.h"
 
 namespace sx {
 
 namespace {
 
-bool picking = false;
-HWND marked = nullptr;
+WindowPicker picker;
 
-// Three nested focus rectangles along the window's outer edge, drawn in XOR: the same call
-// removes them again.
+HWND handleOf(PickerWindow window) { return reinterpret_cast<HWND>(window); }
+PickerWindow idOf(HWND window) { return reinterpret_cast<PickerWindow>(window); }
+
+// XOR-drawn along the window's outer edge: the same call removes the outline again.
 void outline(HWND target) {
   if (!IsWindow(target)) return;
   HDC dc = GetWindowDC(target);
   if (!dc) return;
   RECT r;
   GetWindowRect(target, &r);
-  OffsetRect(&r, -r.left, -r.top);
-  for (int i = 0; i < 3; ++i) {
-    DrawFocusRect(dc, &r);
-    InflateRect(&r, -1, -1);
+  for (const OutlineRect& o : pickerOutline(r.right - r.left, r.bottom - r.top)) {
+    const RECT focus{o.left, o.top, o.right, o.bottom};
+    DrawFocusRect(dc, &focus);
   }
   ReleaseDC(target, dc);
 }
 
-HWND windowUnder(HWND dialog, LPARAM lParam) {
-  POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-  ClientToScreen(dialog, &at);
-  HWND window = WindowFromPoint(at);
-  if (!window || window == dialog || IsChild(dialog, window)) return nullptr;
-  return window;
-}
-
-void stop() {
-  if (marked) outline(marked);
-  marked = nullptr;
-  picking = false;
+void apply(const PickerStep& step) {
+  if (step.erase) outline(handleOf(step.erase));
+  if (step.draw) outline(handleOf(step.draw));
+  if (step.picked) mainState().chatWindow = handleOf(step.picked);
 }
 
 }  // namespace
@@ -46,29 +39,25 @@ void stop() {
 bool onPickerMouse(HWND dialog, UINT message, LPARAM lParam) {
   switch (message) {
     case WM_LBUTTONDOWN:
-      picking = true;
-      marked = nullptr;
+      apply(picker.press());
       SetCapture(dialog);
       return true;
     case WM_MOUSEMOVE: {
-      if (!picking) return false;
-      HWND window = windowUnder(dialog, lParam);
-      if (window != marked) {
-        if (marked) outline(marked);
-        if (window) outline(window);
-        marked = window;
-      }
+      if (!picker.picking()) return false;
+      POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ClientToScreen(dialog, &at);
+      HWND window = WindowFromPoint(at);
+      apply(picker.move(idOf(window), window == dialog || IsChild(dialog, window)));
       return true;
     }
     case WM_LBUTTONUP:
-      if (!picking) return false;
-      if (marked) mainState().chatWindow = marked;
-      stop();
+      if (!picker.picking()) return false;
+      apply(picker.release());
       ReleaseCapture();
       return true;
     case WM_CAPTURECHANGED:
       // Another window took the mouse (a menu, a box): the pick is off.
-      if (picking) stop();
+      if (picker.picking()) apply(picker.cancel());
       return false;
   }
   return false;

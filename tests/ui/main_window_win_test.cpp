@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "core/wintext_win.h"
 #include "tests/core/temp_folder.h"
+#include "tests/ui/main_window_fixture_win.h"
 #include "ui/commands.h"
 #include "ui/listview_win.h"
 #include "ui/main_window_win.h"
@@ -27,45 +28,16 @@
 
 namespace {
 
-std::string textOf(HWND window) {
-  wchar_t text[512] = {};
-  GetWindowTextW(window, text, 512);
-  return sx::fromWide(text);
-}
+using sxtest::pump;
+using sxtest::pumpUntilQuit;
+
+std::string textOf(HWND window) { return sxtest::windowText(window); }
 
 RECT rectIn(HWND parent, HWND child) {
   RECT r{};
   GetWindowRect(child, &r);
   MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
   return r;
-}
-
-// Routes messages like the program's loop until the window is gone (WM_QUIT) or time runs out.
-bool pumpUntilQuit(HWND main, DWORD milliseconds) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < milliseconds) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) return true;
-      if (IsWindow(main) && IsDialogMessageW(main, &msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(10);
-  }
-  return false;
-}
-
-void pump(DWORD milliseconds) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < milliseconds) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(10);
-  }
 }
 
 std::vector<std::string> tabLabels(HWND tabs) {
@@ -84,8 +56,7 @@ std::vector<std::string> tabLabels(HWND tabs) {
 }
 
 TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "NOT TESTED: no X display for windows; run this binary under xvfb-run -a";
+  if (!sxtest::haveDisplay()) GTEST_SKIP() << "NOT TESTED: no X display for windows; run this binary under xvfb-run -a";
 
   sxtest::TempFolder folder("mainwin");
   sx::Settings settings(folder.file("sonarix.INI"));
