@@ -61,7 +61,7 @@ HWND makeOwner() {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"SxMenuOwner";
   RegisterClassW(&wc);
-  HWND owner = CreateWindowExW(0, L"SxMenuOwner", L"menu owner", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr,
+  HWND owner = CreateWindowExW(0, L"SxMenuOwner", L"menu owner", WS_POPUP, 100, 100, 200, 100, nullptr,
                                nullptr, wc.hInstance, nullptr);
   SetCursorPos(150, 150);
   return owner;

@@ -65,7 +65,7 @@ TEST(SystemMessageBox, CaptionFromTheOwnerIconByDefaultAndTheButtonsAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
-    HWND owner = CreateWindowExW(0, L"STATIC", sx::toWide(c.title).c_str(), WS_POPUP | WS_VISIBLE, 50, 50, 100, 50,
+    HWND owner = CreateWindowExW(0, L"STATIC", sx::toWide(c.title).c_str(), WS_POPUP, 50, 50, 100, 50,
                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(owner, nullptr);
     Seen seen;
