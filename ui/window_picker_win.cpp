@@ -39,6 +39,7 @@ void apply(const PickerStep& step) {
 bool onPickerMouse(HWND dialog, UINT message, LPARAM lParam) {
   switch (message) {
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
       apply(picker.press());
       SetCapture(dialog);
       return true;
