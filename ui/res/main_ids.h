@@ -72,3 +72,9 @@
 #define IDC_INPUT_FIELD 101      // dialog 10
 #define IDC_HELP_TEXT 100        // dialogs 7 and 8 rich edit
 #define IDC_SHOW_START_HELP 101  // dialog 8 check box
+
+// Search locations and the catalogue refresh
+#define IDD_REFRESH 11
+#define IDD_LOCATION_MANAGER 47
+#define IDD_LOCATION_GROUP 48
+#define IDD_LOCATION_FOLDER 49
