@@ -2,12 +2,16 @@
 # Starts sonarix.exe on the demo profile: build/demo/ holds a copy of the program and its settings
 # file (probes at loopback, start help on). With a display the main window opens there; without
 # one the program runs on a virtual display, and this says how to reach it.
+# The first run also makes build/demo/music/ (short generated MP3 files with Korean tags and names),
+# adds it to the settings as the group "기본검색" and builds its catalogue beside the settings, so
+# that search has something to find; later runs keep both.
 # Remove build/demo to start again from the first-run settings.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 demo=$build/demo
 exe=$build/win/sonarix.exe
+cli=$build/win/sonarix-cli.exe
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=${WINEDEBUG:--all}
 
 if [ ! -f "$exe" ]; then
@@ -22,6 +26,21 @@ if [ ! -f "$demo/sonarix.INI" ]; then
   printf '%s\r\n' '[Config]' 'IniVer=2' 'DupExecSonarix=0' \
     'ProbeAddress1=127.0.0.1' 'ProbeAddress2=127.0.0.1' 'ProbeAddress3=127.0.0.1' 'ProbeAddress4=127.0.0.1' \
     'ViewStartLogHelp=1' >"$demo/sonarix.INI"
+fi
+# The sample music is made once; ".made" is written last, so an interrupted run makes it again.
+if [ ! -f "$demo/music/.made" ]; then
+  rm -rf "$demo/music"
+  echo "Making the sample music in $demo/music"
+  /usr/bin/python3 "$root/tools/make_demo_music.py" "$demo/music" \
+    --ini "$demo/sonarix.INI" --location "$(winepath -w "$demo/music")"
+  touch "$demo/music/.made"
+fi
+# The group list is the last file a refresh writes.
+if [ ! -f "$demo/기본검색.lst" ]; then
+  echo "Building the catalogue of $demo/music"
+  # The console output is CP949.
+  { wine "$cli" refresh --ini "$(winepath -w "$demo/sonarix.INI")" || echo "run-demo: the catalogue was not built" >&2; } |
+    iconv -f cp949 -t utf-8 -c
 fi
 cd "$demo"
 
