@@ -40,7 +40,7 @@ if [ ! -f "$demo/기본검색.lst" ]; then
   echo "Building the catalogue of $demo/music"
   # The console output is CP949.
   { wine "$cli" refresh --ini "$(winepath -w "$demo/sonarix.INI")" || echo "run-demo: the catalogue was not built" >&2; } |
-    iconv -f cp949 -t utf-8 -c
+    iconv -f cp949 -t utf-8 -c || true
 fi
 cd "$demo"
 
