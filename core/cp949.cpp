@@ -9,6 +9,7 @@ inline unsigned char upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c 
 }  // namespace
 
 size_t boundaryLength(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text.size();  // nothing to cut
   size_t i = 0;
   while (i < text.size()) {
     size_t step = (isLeadByte(text[i]) && i + 1 < text.size()) ? 2 : 1;

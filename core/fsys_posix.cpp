@@ -140,16 +140,17 @@ bool listFolder(std::string_view folder, const std::function<bool(const FolderEn
   if (base.empty()) base = ".";
   DIR* dir = opendir(base.c_str());
   if (!dir) return false;
-  if (base.back() != '/') base += '/';
+  // Stat relative to the open folder: no path lookup from the root per entry.
+  int at = dirfd(dir);
   while (dirent* d = readdir(dir)) {
     if (!std::strcmp(d->d_name, ".") || !std::strcmp(d->d_name, "..")) continue;
     struct stat st;
-    if (lstat((base + d->d_name).c_str(), &st) != 0) continue;
+    if (fstatat(at, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     FolderEntry e;
     e.name = d->d_name;
     struct stat target;
     bool link = S_ISLNK(st.st_mode);
-    if (link && stat((base + d->d_name).c_str(), &target) == 0) st = target;
+    if (link && fstatat(at, d->d_name, &target, 0) == 0) st = target;
     e.isFolder = S_ISDIR(st.st_mode);
     e.attributes = e.isFolder ? kAttrFolder : kAttrArchive;
     if (link) e.attributes |= kAttrReparsePoint;

@@ -165,8 +165,10 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
   if (r.header == std::string::npos) {
     if (!lines_.empty() && classify(lines_.back(), lines_.size() == 1).kind != LineView::Kind::Blank)
       lines_.emplace_back();
-    lines_.push_back("[" + std::string(section) + "]");
-    lines_.push_back(std::string(key) + "=" + stored);
+    std::string header = "[";
+    header.append(section).append("]");
+    lines_.push_back(std::move(header));
+    lines_.push_back(std::string(key).append("=").append(stored));
     return true;
   }
   size_t insertAt = r.header + 1;
