@@ -137,7 +137,7 @@ bool setFileAttributes(std::string_view path, uint32_t attributes) {
 
 bool listFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
   std::string base = host(folder);
-  if (base.empty()) base = ".";
+  if (base.empty()) base.push_back('.');
   DIR* dir = opendir(base.c_str());
   if (!dir) return false;
   // Stat relative to the open folder: no path lookup from the root per entry.
