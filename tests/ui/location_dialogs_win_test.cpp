@@ -7,6 +7,8 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -44,9 +46,9 @@ std::vector<HWND> ownedWindows(HWND owner) {
   return search.found;
 }
 
-// The first visible window owned by owner, waiting up to 10 seconds.
+// The first visible window owned by owner, waiting up to 5 seconds.
 HWND waitOwned(HWND owner) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 100; ++i) {
     std::vector<HWND> found = ownedWindows(owner);
     if (!found.empty()) return found[0];
     Sleep(50);
@@ -55,7 +57,7 @@ HWND waitOwned(HWND owner) {
 }
 
 bool waitGone(HWND window) {
-  for (int i = 0; i < 200 && IsWindow(window) && IsWindowVisible(window); ++i) Sleep(50);
+  for (int i = 0; i < 100 && IsWindow(window) && IsWindowVisible(window); ++i) Sleep(50);
   Sleep(50);
   return !IsWindow(window) || !IsWindowVisible(window);
 }
@@ -108,10 +110,11 @@ std::string addFolder(HWND group, const char* folder, int radio, const char* cus
   return caption;
 }
 
-// Closes whatever is still open over owner (after a failed check): message boxes are answered
-// OK (which discards), dialogs cancelled.
+// Ends whatever is still open over owner (after a failed check), innermost first and past the
+// dialogs' own questions. Done once nothing has been open for a while, as a box may be on its way.
 void closeEverything(HWND owner) {
-  for (int round = 0; round < 20; ++round) {
+  int quietRounds = 0;
+  for (int round = 0; round < 200 && quietRounds < 5; ++round) {
     std::vector<HWND> open;
     std::function<void(HWND)> collect = [&](HWND w) {
       for (HWND child : ownedWindows(w)) {
@@ -120,10 +123,20 @@ void closeEverything(HWND owner) {
       }
     };
     collect(owner);
-    if (open.empty()) return;
-    HWND top = open.back();
-    PostMessageW(top, WM_COMMAND, isMessageBox(top) ? IDOK : IDCANCEL, 0);
-    Sleep(150);
+    if (open.empty()) {
+      ++quietRounds;
+    } else {
+      quietRounds = 0;
+      HWND top = open.back();
+      EndDialog(top, isMessageBox(top) ? IDOK : IDCANCEL);
+    }
+    Sleep(200);
+  }
+  if (quietRounds < 5) {
+    // The modal loops would never return: end the run as failed rather than hang it.
+    std::fprintf(stderr, "location dialogs: windows stayed open after a failed check\n");
+    std::fflush(stderr);
+    std::_Exit(3);
   }
 }
 
