@@ -238,6 +238,11 @@ std::string groupDescription(Settings& settings, std::string_view title) {
   return std::string();
 }
 
+std::string groupFieldText(Settings& settings, std::string_view title) {
+  std::string description = groupDescription(settings, title);
+  return description.empty() ? currentGroupLocations(settings, title) : description;
+}
+
 bool locationFromText(std::string_view locations, std::string_view virtualPath, GroupLocation* out) {
   if (virtualPath.empty() || virtualPath[0] < '0' || virtualPath[0] > '9') return false;
   if (virtualPath.size() > 1 && virtualPath[1] != '\\') return false;

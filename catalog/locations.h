@@ -117,6 +117,9 @@ bool setCurrentGroupTitle(Settings& settings, std::string_view title);
 std::string currentGroupLocations(Settings& settings, std::string_view title);
 // The description part of the group's list entry (title compared ignoring ASCII case), or "".
 std::string groupDescription(Settings& settings, std::string_view title);
+// What the main window's location field shows for the group: its description when it has one,
+// otherwise its locations text.
+std::string groupFieldText(Settings& settings, std::string_view title);
 
 // The target of a virtual folder text of the HTTP server.
 struct GroupLocation {

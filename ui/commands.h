@@ -19,6 +19,8 @@ enum class CommandKind {
   OpenErrorLog,  // 33
   TypingPause,   // 98, CBN_EDITCHANGE
   RefreshTagView,  // 49: only posted while the tag view is open
+  LocationManager,  // 74: on OK the location combo is reloaded
+  LocationGroup,    // 99, CBN_SELCHANGE
   NotYet,        // a function that comes later: the shared notice
   NotYetText,    // the same for a posted command whose lParam is a counted text to free
 };

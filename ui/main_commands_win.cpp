@@ -7,6 +7,7 @@
 #include "ui/commands.h"
 #include "ui/help_window_win.h"
 #include "ui/listview_win.h"
+#include "ui/location_dialogs_win.h"
 #include "ui/main_timers.h"
 #include "ui/main_window_win.h"
 #include "ui/modeless_table.h"
@@ -122,6 +123,12 @@ void onMainCommand(HWND dialog, int id, int code, LPARAM lParam) {
       return;
     case CommandKind::RefreshTagView:
       // Posted only while the tag view is open; the tag view comes with the result actions.
+      return;
+    case CommandKind::LocationManager:
+      if (openLocationManager(dialog) == IDOK) fillLocationGroups(dialog);
+      return;
+    case CommandKind::LocationGroup:
+      onLocationGroupSelected(dialog);
       return;
     case CommandKind::NotYetText:
       freeCounted(reinterpret_cast<void*>(lParam));

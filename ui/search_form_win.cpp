@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/wintext_win.h"
 #include "ui/combo_history_win.h"
+#include "ui/location_dialogs_win.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/toolkit_settings.h"
@@ -66,6 +67,7 @@ void restoreSearchForm(HWND dialog) {
                  settings.readInt(kFormSection, key(IDC_BACKUP_CD_TARGET), 0) ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dialog, IDC_REMOTE_TARGET,
                  settings.readInt(kFormSection, key(IDC_REMOTE_TARGET), 1) ? BST_CHECKED : BST_UNCHECKED);
+  fillLocationGroups(dialog);
 }
 
 void saveSearchForm(HWND dialog) {

@@ -230,6 +230,10 @@ TEST_F(GroupSettings, CodecReadsAndWritesTheSection) {
   EXPECT_EQ(sx::groupDescription(settings, "ROCK"), "락 음악|모음");
   EXPECT_EQ(sx::groupDescription(settings, "기본검색"), "");
   EXPECT_EQ(sx::currentGroupLocations(settings, "rock"), "E:\\Rock\\*.*;F:\\");
+  // The main window's location field: the description first, else the folders.
+  EXPECT_EQ(sx::groupFieldText(settings, "rock"), "락 음악|모음");
+  EXPECT_EQ(sx::groupFieldText(settings, "기본검색"), "D:\\MP3\\");
+  EXPECT_EQ(sx::groupFieldText(settings, "Jazz"), "");
   // A number or DefaulsGroup names a key of the list itself, never a group's locations.
   EXPECT_EQ(sx::currentGroupLocations(settings, "0"), "");
   ASSERT_TRUE(sx::setCurrentGroupTitle(settings, "Rock"));

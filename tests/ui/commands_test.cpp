@@ -22,6 +22,7 @@ TEST(Commands, TableKinds) {
       {81, CommandKind::Exit},        {98, CommandKind::TypingPause}, {100, CommandKind::SearchKind},
       {101, CommandKind::SearchKind}, {84, CommandKind::NotYet},      {73, CommandKind::NotYet},
       {89, CommandKind::NotYet},      {90, CommandKind::Unknown},     {116, CommandKind::Unknown},
+      {74, CommandKind::LocationManager}, {99, CommandKind::LocationGroup},
       {0, CommandKind::Unknown},
   };
   for (const auto& c : cases) EXPECT_EQ(sx::commandFor(c.id).kind, c.kind) << c.id;
