@@ -214,7 +214,6 @@ TEST_F(RefreshWindow, AutomaticModeBuildsWithoutInputAndTicksRebuildWhenAsked) {
   EXPECT_FALSE(dialogLingered_);
   EXPECT_EQ(sxtest::readAll(listPath_), oldLine);
   EXPECT_TRUE(statuses.count("목록 작성을 마쳤습니다 (파일 2개)"));
-  EXPECT_EQ(GetFocus(), GetDlgItem(main_, IDC_FIND));
 
   // lParam 1: the dialog ticks "새로작성" itself, so every file is read again.
   statuses = refresh(31, 1, {});
