@@ -17,6 +17,7 @@ enum class CommandKind {
   Exit,          // 81
   SearchKind,    // 100, 101
   OpenErrorLog,  // 33
+  Refresh,       // 31 (automatic), 79
   TypingPause,   // 98, CBN_EDITCHANGE
   RefreshTagView,  // 49: only posted while the tag view is open
   LocationManager,  // 74: on OK the location combo is reloaded

@@ -12,6 +12,7 @@
 #include "ui/main_window_win.h"
 #include "ui/modeless_table.h"
 #include "ui/program_start_win.h"
+#include "ui/refresh_dialog_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/shell_state.h"
 
@@ -116,6 +117,10 @@ void onMainCommand(HWND dialog, int id, int code, LPARAM lParam) {
       return;
     case CommandKind::OpenErrorLog:
       openErrorLog();
+      return;
+    case CommandKind::Refresh:
+      // A posted 31 asks for a rebuild with a non-zero lParam.
+      runRefreshCommand(dialog, id == 31, id == 31 && lParam != 0);
       return;
     case CommandKind::TypingPause:
       shellFlags().typingPause = true;

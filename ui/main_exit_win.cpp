@@ -1,6 +1,7 @@
 // The exit command: the ordered exit of the exit sequence, with its dialogs.
 #include <windows.h>
 
+#include "catalog/list_builder.h"
 #include "core/data_folders.h"
 #include "core/wintext_win.h"
 #include "ui/dialog_hook_win.h"
@@ -8,6 +9,7 @@
 #include "ui/listview_win.h"
 #include "ui/main_window_win.h"
 #include "ui/modeless_table.h"
+#include "ui/refresh_dialog_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/shell_locks.h"
 #include "ui/shell_state.h"
@@ -61,29 +63,6 @@ INT_PTR CALLBACK exitDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   return FALSE;
 }
 
-// Dialog 24: a list build must end before the exit goes on.
-INT_PTR CALLBACK listBuildProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  dialogHook(dialog, message, wParam, false);
-  auto* wait = reinterpret_cast<ListBuildWait*>(GetWindowLongPtrW(dialog, DWLP_USER));
-  switch (message) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      SetTimer(dialog, kPollTimer, ListBuildWait::kPollMilliseconds, nullptr);
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) wait->stop();
-      if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);  // the build goes on
-      return TRUE;
-    case WM_TIMER:
-      if (wParam == kPollTimer && wait->tick()) {
-        KillTimer(dialog, kPollTimer);
-        EndDialog(dialog, IDOK);
-      }
-      return TRUE;
-  }
-  return FALSE;
-}
-
 class MainExit : public ExitHooks {
  public:
   explicit MainExit(HWND dialog) : dialog_(dialog) {}
@@ -97,11 +76,7 @@ class MainExit : public ExitHooks {
                     reinterpret_cast<LPARAM>(&context));
     return context.choice;
   }
-  void waitForListBuild() override {
-    ListBuildWait wait(shellFlags());
-    DialogBoxParamW(programInstance(), MAKEINTRESOURCEW(IDD_LIST_BUILD_WAIT), dialog_, listBuildProc,
-                    reinterpret_cast<LPARAM>(&wait));
-  }
+  void waitForListBuild() override { showListBuildWait(dialog_); }
   void closeListener() override {
     // The HTTP listener comes with the server; the property says there is none.
     SetPropW(dialog_, kListenerProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1)));
@@ -140,7 +115,12 @@ void runExit(HWND dialog) {
   s.exiting = true;
   MainExit hooks(dialog);
   const ExitOutcome outcome = ExitSequence(hooks, shellFlags()).run();
-  if (outcome != ExitOutcome::Done) s.exiting = false;
+  if (outcome != ExitOutcome::Done) {
+    s.exiting = false;
+    return;
+  }
+  // The build has ended (or never ran); its thread object must not outlive the program joinable.
+  sx::waitForListBuild();
 }
 
 }  // namespace sx

@@ -24,6 +24,7 @@
 #include "ui/main_timers.h"
 #include "ui/message_box_win.h"
 #include "ui/obscured_strings.h"
+#include "ui/refresh_dialog_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/toolkit_settings.h"
 #include "ui/shell_locks.h"
@@ -295,6 +296,9 @@ INT_PTR CALLBACK mainWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       return TRUE;
     case kMsgTrayNotify:
       onTrayNotify(dialog, lParam);
+      return TRUE;
+    case kMsgListProgress:
+      showListProgress(dialog);
       return TRUE;
     case WM_DESTROY:
       // The listener was closed when the exit was committed; this catches any other way out.

@@ -1,9 +1,11 @@
 #include "ui/shell_state.h"
 
+#include "catalog/list_builder.h"
+
 namespace sx {
 
 ShellFlags& shellFlags() {
-  static ShellFlags flags;
+  static ShellFlags flags(listBuildRunning, listBuildStopRequested);
   return flags;
 }
 

@@ -6,10 +6,20 @@
 namespace sx {
 
 struct ShellFlags {
+  ShellFlags() = default;
+  // The program's flags bind the list-build pair to the build's own (catalog/list_builder.h), so
+  // the shell sees and stops the real build; a default set (tests) keeps its own.
+  ShellFlags(std::atomic<bool>& buildRunning, std::atomic<bool>& buildStopRequested)
+      : listBuildRunning(buildRunning), listBuildStopRequested(buildStopRequested) {}
+  ShellFlags(const ShellFlags&) = delete;
+  ShellFlags& operator=(const ShellFlags&) = delete;
+
   std::atomic<bool> searchRunning{false};
   std::atomic<bool> searchStopRequested{false};
-  std::atomic<bool> listBuildRunning{false};
-  std::atomic<bool> listBuildStopRequested{false};
+  std::atomic<bool> ownBuildRunning{false};
+  std::atomic<bool> ownBuildStopRequested{false};
+  std::atomic<bool>& listBuildRunning = ownBuildRunning;
+  std::atomic<bool>& listBuildStopRequested = ownBuildStopRequested;
   std::atomic<bool> trayMode{false};
   std::atomic<bool> typingPause{false};
 
