@@ -12,6 +12,7 @@
 #include "cast/program_locate.h"
 #include "core/files.h"
 #include "core/fsys.h"
+#include "tests/core/temp_folder.h"
 #include "core/settings.h"
 #include "core/time_text.h"
 #include "core/wintext_win.h"
@@ -24,18 +25,9 @@ using sxtest::folderOf;
 
 constexpr char kName[] = "SXECHO.EXE";
 
-std::string readWhole(const std::string& path) {
-  sx::File file;
-  std::string text;
-  if (!file.open(path, sx::File::Mode::Read)) return text;
-  char buffer[4096];
-  for (long n; (n = file.read(buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  return text;
-}
-
 std::string waitForFile(const std::string& path) {
   for (int i = 0; i < 200; ++i) {
-    if (sx::pathKindOf(path) == sx::PathKind::File) return readWhole(path);
+    if (sx::pathKindOf(path) == sx::PathKind::File) return sxtest::readAll(path);
     Sleep(50);
   }
   return "(no output)";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/fsys.h"
+#include "tests/core/temp_folder.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ TEST(Diagnostics, NextLineTraceUsesAndAdvancesTheSharedPosition) {
   EXPECT_EQ(sx::screenTrace(4, sx::kNextTraceLine, "trace %d", 3), sx::traceLineAfter(second, sx::traceScreenHeight()));
 }
 
-std::string readWhole(const std::string& path) {
-  sx::File file;
-  std::string text;
-  if (!file.open(path, sx::File::Mode::Read)) return text;
-  char buffer[4096];
-  long n;
-  while ((n = file.read(buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  return text;
-}
-
 TEST(Diagnostics, DebugLogAppendsFormattedLines) {
   std::string path = sx::systemTempFolder() + "sx_debuglog_" + std::to_string(sx::processId()) + ".txt";
   sx::removeFile(path);
@@ -48,14 +39,14 @@ TEST(Diagnostics, DebugLogAppendsFormattedLines) {
   EXPECT_TRUE(sx::debugLog("size %,u\n", 1234567u));  // a line end of its own is kept, not doubled
   std::string payload = "100% %s %d";                  // outside text goes in as an argument
   EXPECT_TRUE(sx::debugLog("%s", payload));
-  EXPECT_EQ(readWhole(path), "count=42 name=곡 이름\r\nsize 1,234,567\n100% %s %d\r\n");
+  EXPECT_EQ(sxtest::readAll(path), "count=42 name=곡 이름\r\nsize 1,234,567\n100% %s %d\r\n");
 
   // Cut at the formatting limit, on a character boundary.
   sx::removeFile(path);
   std::string longText(1022, 'x');
   longText += "가나";
   EXPECT_TRUE(sx::debugLog("%s", longText));
-  EXPECT_EQ(readWhole(path), std::string(1022, 'x') + "\r\n");
+  EXPECT_EQ(sxtest::readAll(path), std::string(1022, 'x') + "\r\n");
 
   sx::setDebugLogPath(sx::systemTempFolder() + "no such folder\\x\\log.txt");
   EXPECT_FALSE(sx::debugLog("lost"));

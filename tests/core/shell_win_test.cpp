@@ -11,6 +11,7 @@
 
 #include "core/command_line.h"
 #include "core/fsys.h"
+#include "tests/core/temp_folder.h"
 #include "core/wintext_win.h"
 
 namespace {
@@ -26,20 +27,10 @@ bool haveDisplay() {
 
 std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('\\') + 1); }
 
-std::string readWhole(const std::string& path) {
-  sx::File file;
-  std::string text;
-  if (!file.open(path, sx::File::Mode::Read)) return text;
-  char buffer[4096];
-  long n;
-  while ((n = file.read(buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  return text;
-}
-
 // Polls for a file that its writer makes appear whole.
 std::string waitForFile(const std::string& path) {
   for (int i = 0; i < 200; ++i) {
-    if (sx::pathKindOf(path) == sx::PathKind::File) return readWhole(path);
+    if (sx::pathKindOf(path) == sx::PathKind::File) return sxtest::readAll(path);
     Sleep(50);
   }
   return "(no output file)";

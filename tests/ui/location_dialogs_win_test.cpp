@@ -31,20 +31,7 @@ using sxtest::windowText;
 
 // ---- what the driver thread does to the dialogs ----
 
-std::vector<HWND> ownedWindows(HWND owner) {
-  struct Search {
-    HWND owner;
-    std::vector<HWND> found;
-  } search{owner, {}};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        if (GetWindow(w, GW_OWNER) == s->owner && IsWindowVisible(w)) s->found.push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+using sxtest::ownedWindows;
 
 // The first visible window owned by owner, waiting up to 5 seconds.
 HWND waitOwned(HWND owner) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/wintext_win.h"
 
@@ -46,6 +47,22 @@ inline void pump(DWORD milliseconds) {
     }
     Sleep(10);
   }
+}
+
+// The visible windows owned by owner (dialogs and message boxes it opened).
+inline std::vector<HWND> ownedWindows(HWND owner) {
+  struct Search {
+    HWND owner;
+    std::vector<HWND> found;
+  } search{owner, {}};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        if (GetWindow(w, GW_OWNER) == s->owner && IsWindowVisible(w)) s->found.push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 }  // namespace sxtest

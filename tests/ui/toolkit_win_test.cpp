@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include "tests/ui/main_window_fixture_win.h"
 #include <commctrl.h>
 #include <richedit.h>
 
@@ -83,20 +85,7 @@ class Toolkit : public ::testing::Test {
     if (driver_.joinable()) driver_.join();
   }
 
-  static std::vector<HWND> ownedWindows(HWND owner) {
-    struct Search {
-      HWND owner;
-      std::vector<HWND> found;
-    } search{owner, {}};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(p);
-          if (GetWindow(w, GW_OWNER) == s->owner && IsWindowVisible(w)) s->found.push_back(w);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
+  static std::vector<HWND> ownedWindows(HWND owner) { return sxtest::ownedWindows(owner); }
   // The first visible window owned by owner, waiting up to 10 seconds.
   static HWND waitForOwned(HWND owner) {
     for (int i = 0; i < 200; ++i) {
