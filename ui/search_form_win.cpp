@@ -26,7 +26,7 @@ constexpr int kTextFields[] = {IDC_SEARCH_TEXT, IDC_FILE_NAME, IDC_TITLE, IDC_AR
 constexpr const char* kFixedGenres[] = {
     "A Cappella", "Ballad",  "Chorus", "Classical", "Contemporary Christian", "Dance",      "Disco", "Duet",
     "Folk",       "Freestyle", "Gospel", "Instrumental", "Jazz",              "Musical",    "Opera", "Other",
-    "Pop",        "Sonata",  "Speech", "Symphony",  "Techno",                 "Vocal",
+    "Pop",        "Sonata",  "Soundtrack", "Speech", "Symphony",  "Techno",                 "Vocal",
 };
 
 std::string key(int id) { return std::to_string(id); }
