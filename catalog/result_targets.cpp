@@ -48,7 +48,7 @@ const std::string& eitherColumn(const ResultRow& row, int preferred, int fallbac
 
 }  // namespace
 
-int rowKind(const ResultRow& row) { return parseLeadingInt(row[kColumnKind]).value_or(0); }
+int rowKind(const ResultRow& row) { return parseLeadingInt(row[kColumnKind]).value_or(kKindSkip); }
 
 std::string storedPath(const ResultRow& row) { return row[kColumnFolder] + row[kColumnName]; }
 
@@ -128,6 +128,7 @@ std::string itemPlayListBytes(const ResultRow& row, std::string_view serverName,
 int rowTarget(const ResultRow& row, std::string& out, DiscState* disc, int mode, const TargetServices& services) {
   out = storedPath(row);
   const int kind = rowKind(row);
+  if (kind == kKindSkip) return kind;  // the "no more rows" notice at the end of a long list
   if (kind == kKindRemote) {
     const std::string server = serverNameOf(row);
     const std::optional<RemoteServerEntry> entry =

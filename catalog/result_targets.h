@@ -50,6 +50,7 @@ struct DiscState {
   std::map<char, bool> answers;
 };
 
+// Column 24; kKindSkip for a row without one (the last row of a cut-off list only says so).
 int rowKind(const ResultRow& row);
 // Folder + file name as catalogued.
 std::string storedPath(const ResultRow& row);

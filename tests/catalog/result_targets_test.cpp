@@ -67,6 +67,9 @@ TEST(ResultTargets, RowTargetByKindAndMode) {
   const ResultRow cd = makeRow("[백업CD] 모음", "E:\\앨범\\", "b.mp3", -1);
   const ResultRow remote = makeRow("[원격서버] 집컴", "C:\\My Music\\#1\\", "곡 100%.mp3", -3);
   const ResultRow unknownServer = makeRow("[원격서버] 남의컴", "C:\\", "c.mp3", -3);
+  ResultRow notice;  // the last row of a list cut at the row limit
+  notice[sx::kColumnLabel] = "^^";
+  notice[sx::kColumnName] = "더 이상은 표시하지 않습니다...";
   const std::string plain = "http://127.0.0.1:8080/C:/My%20Music/%231/곡%20100%25.mp3";
   const std::string withUser = plain + "?User=" + sx::urlEncode("철수 a&b", false);
   struct Case {
@@ -85,6 +88,7 @@ TEST(ResultTargets, RowTargetByKindAndMode) {
       {&remote, 2, -3, plain},
       {&remote, 4, -3, withUser},
       {&unknownServer, 4, -9, "C:\\c.mp3"},
+      {&notice, 2, -9, "더 이상은 표시하지 않습니다..."},
   };
   sx::DiscState disc;
   for (const Case& c : cases) {
