@@ -166,22 +166,7 @@ void copyIntoFolder(HWND dialog) {
   copyText(folder, readConfigText("DefDownloadPath"));
   if (!browseFolder(dialog, kCopyFolderTitle, folder, sizeof folder)) return;
   toolkitSettings().writeText("Config", "DefDownloadPath", folder);
-  const int levels = generalSettings().copySubDirLevel;
-  DiscState disc;
-  const TargetServices services = targetServices(dialog);
-  for (const ResultRow& row : rows) {
-    std::string target;
-    const int kind = rowTarget(row, target, &disc, kTargetPrepare, services);
-    if (kind == kKindSkip) continue;
-    if (kind == kKindRemote) {
-      // The download manager would take it; without one the loop ends as on a refusal.
-      showNotAvailable(kDownloadName);
-      return;
-    }
-    const std::string destination = copyDestination(folder, target, levels);
-    makeFolders(destination);
-    if (!shellCopy(dialog, target, destination.substr(0, folderPartLength(destination, false)))) return;
-  }
+  copyRowsInto(dialog, rows, folder, generalSettings().copySubDirLevel);
 }
 
 void deleteFiles() {
@@ -267,6 +252,25 @@ void startPlayer(HWND dialog) {
 }
 
 }  // namespace
+
+bool copyRowsInto(HWND dialog, const std::vector<ResultRow>& rows, const std::string& folder, int levels) {
+  DiscState disc;
+  const TargetServices services = targetServices(dialog);
+  for (const ResultRow& row : rows) {
+    std::string target;
+    const int kind = rowTarget(row, target, &disc, kTargetPrepare, services);
+    if (kind == kKindSkip) continue;
+    if (kind == kKindRemote) {
+      // The download manager would take it; without one the loop ends as on a refusal.
+      showNotAvailable(kDownloadName);
+      return false;
+    }
+    const std::string destination = copyDestination(folder, target, levels);
+    makeFolders(destination);
+    if (!shellCopy(dialog, target, destination.substr(0, folderPartLength(destination, false)))) return false;
+  }
+  return true;
+}
 
 ResultRow resultRow(HWND list, int row) {
   ResultRow out;

@@ -19,6 +19,11 @@ void beginResultDrag(HWND dialog, HWND list);
 // LVN_ITEMCHANGED of a result list: while the tag view is open a selection change posts 49.
 void onResultSelectionChanged(HWND dialog, const NMLISTVIEW* change);
 
+// Command 70 after the folder was chosen: each row's file copied by the shell (with its progress
+// and overwrite questions) below folder, keeping the last levels folders of its path. False when
+// the user cancelled or a row could not be handed on.
+bool copyRowsInto(HWND dialog, const std::vector<ResultRow>& rows, const std::string& folder, int levels);
+
 // The 25 column texts of a list's row.
 ResultRow resultRow(HWND list, int row);
 std::vector<ResultRow> selectedResultRows(HWND list);

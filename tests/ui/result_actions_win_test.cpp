@@ -15,6 +15,7 @@
 
 #include "catalog/result_targets.h"
 #include "core/data_folders.h"
+#include "core/files.h"
 #include "core/settings.h"
 #include "core/shell_win.h"
 #include "core/wintext_win.h"
@@ -380,6 +381,41 @@ TEST(ResultActions, TagViewClipboardAndDropList) {
   EXPECT_EQ(sx::fromWide(name), "E:\\앨범\\둘.mp3");
   GlobalFree(drop);
   EXPECT_EQ(sx::makeDropFiles({}), nullptr);
+}
+
+TEST(ResultActions, CopyKeepsTheLastFolderLevelsBelowTheChosenFolder) {
+  const std::string root = sx::systemTempFolder() + "sx_actions_copy_" + std::to_string(sx::processId());
+  sx::treeOperation(root, "", sx::TreeKind::Delete);
+  const std::string source = root + "\\원본\\MP3\\";
+  ASSERT_TRUE(sx::makeFolders(source + "가수\\a.mp3"));
+  ASSERT_TRUE(sxtest::writeAll(source + "가수\\a.mp3", "a"));
+  ASSERT_TRUE(sxtest::writeAll(source + "b.mp3", "b"));
+  auto row = [](const std::string& folder, const std::string& name) {
+    sx::ResultRow r;
+    r[sx::kColumnLabel] = "[HDD] 시험";
+    r[sx::kColumnFolder] = folder;
+    r[sx::kColumnName] = name;
+    r[sx::kColumnKind] = "3";
+    return r;
+  };
+  const std::vector<sx::ResultRow> rows = {row(source + "가수\\", "a.mp3"), row(source, "b.mp3")};
+  struct Case {
+    int levels;
+    std::vector<std::string> copies;
+  };
+  const Case cases[] = {
+      {1, {"가수\\a.mp3", "MP3\\b.mp3"}},
+      {0, {"a.mp3", "b.mp3"}},
+      {3, {"원본\\MP3\\가수\\a.mp3", "sx_actions_copy_" + std::to_string(sx::processId()) + "\\원본\\MP3\\b.mp3"}},
+  };
+  for (const Case& c : cases) {
+    const std::string target = root + "\\받음" + std::to_string(c.levels);
+    ASSERT_TRUE(sx::createFolder(target));
+    EXPECT_TRUE(sx::copyRowsInto(nullptr, rows, target, c.levels));
+    for (const std::string& copy : c.copies)
+      EXPECT_EQ(sxtest::readAll(target + "\\" + copy), copy.substr(copy.size() - 5, 1)) << c.levels << " " << copy;
+  }
+  sx::treeOperation(root, "", sx::TreeKind::Delete);
 }
 
 }  // namespace
