@@ -227,8 +227,28 @@ TEST(ResultActions, PlayAddStopFollowTheStandInPlayer) {
   main.addRow("[HDD] 음악", "C:\\음악\\", "둘.mp3", 9, "", "둘째");
   main.addRow("[HDD] 음악", "C:\\음악\\", "가사.txt", 9);
   main.addRow("[서버] ", "\\\\서버\\공유\\", "셋.MP3", 12);
-  main.select({0, 1, 3});
+  main.addRow("[백업CD] 모음", "E:\\앨범\\", "넷.mp3", -1);
+  main.addRow("[HDD] 음악", "C:\\음악\\", "다섯.mp3", 9);
   const std::string m3u = sx::temporaryFolder() + "SONARIX.M3U";
+  // A text file first (the first selected row is the topmost): it is opened with its program
+  // (here it does not exist) and nothing plays.
+  main.select({2, 3});
+  SendMessageW(w, WM_COMMAND, 73, 0);
+  pumpFor(200);
+  // A disc row first: the question for its drive; Cancel ends the command.
+  main.select({4, 5});
+  {
+    BoxAnswers answers(w, {IDCANCEL});
+    PostMessageW(w, WM_COMMAND, 73, 0);
+    pumpFor(300);
+    answers.join();
+    EXPECT_EQ(answers.texts, std::vector<std::string>{"E:에 CD나 메모리카드를 넣으세요"});
+  }
+  pumpFor(100);
+  EXPECT_EQ(player.lines(), Lines{}) << "nothing reached the player";
+  EXPECT_EQ(sx::pathKindOf(m3u), sx::PathKind::Absent);
+
+  main.select({0, 1, 3});
   PostMessageW(w, WM_COMMAND, 73, 0);
   ASSERT_TRUE(pumpUntil([&] { return lineAt(player.lines(), "command 40045") >= 0; }, 6000)) << [&] {
     std::string all;
