@@ -19,7 +19,8 @@ enum class CommandKind {
   OpenErrorLog,  // 33
   Refresh,       // 31 (automatic), 79
   TypingPause,   // 98, CBN_EDITCHANGE
-  RefreshTagView,  // 49: only posted while the tag view is open
+  ResultAction,  // what is done with result rows (49 only posted while the tag view is open), and the
+                 // player's buttons: 30, 35, 48, 49, 60, 61, 63, 66, 70, 72, 73, 75, 77, 78
   LocationManager,  // 74: on OK the location combo is reloaded
   LocationGroup,    // 99, CBN_SELCHANGE
   NotYet,        // a function that comes later: the shared notice

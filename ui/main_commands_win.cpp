@@ -13,6 +13,7 @@
 #include "ui/modeless_table.h"
 #include "ui/program_start_win.h"
 #include "ui/refresh_dialog_win.h"
+#include "ui/result_actions_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/shell_state.h"
 
@@ -126,8 +127,8 @@ void onMainCommand(HWND dialog, int id, int code, LPARAM lParam) {
       shellFlags().typingPause = true;
       SetTimer(dialog, kTimerTypingPause, kTypingPausePeriod, nullptr);
       return;
-    case CommandKind::RefreshTagView:
-      // Posted only while the tag view is open; the tag view comes with the result actions.
+    case CommandKind::ResultAction:
+      onResultAction(dialog, id);
       return;
     case CommandKind::LocationManager:
       if (openLocationManager(dialog) == IDOK) fillLocationGroups(dialog);

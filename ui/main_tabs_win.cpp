@@ -8,6 +8,7 @@
 #include "ui/menu_win.h"
 #include "ui/message_box_win.h"
 #include "ui/res/main_ids.h"
+#include "ui/result_actions_win.h"
 #include "ui/shell_state.h"
 #include "ui/subclass_win.h"
 
@@ -204,7 +205,10 @@ LRESULT onResultListNotify(HWND dialog, NMHDR* header) {
       // Sorting comes with the search; a list being filled must not be sorted then.
       return 0;
     case LVN_BEGINDRAG:
-      // Dragging rows out needs their targets, which come with the result actions.
+      beginResultDrag(dialog, list);
+      return 0;
+    case LVN_ITEMCHANGED:
+      onResultSelectionChanged(dialog, reinterpret_cast<NMLISTVIEW*>(header));
       return 0;
     case NM_RCLICK:
       popupMenu(dialog, IDM_RESULT_CONTEXT, false);

@@ -2,29 +2,30 @@
 // the minute count of the automatic chat message and the volume step.
 #include <windows.h>
 
+#include "cast/program_run_win.h"
+#include "cast/winamp_win.h"
 #include "core/wintext_win.h"
 #include "ui/general_settings.h"
 #include "ui/main_timers.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/shell_state.h"
+#include "ui/toolkit_settings.h"
 
 namespace sx {
 
 namespace {
 
-constexpr wchar_t kPlayerClass[] = L"Winamp v1.x";
-
 void findPlayer(HWND dialog) {
   MainState& s = mainState();
   const ShellFlags& flags = shellFlags();
-  HWND player = FindWindowW(kPlayerClass, nullptr);
+  HWND player = findWinamp();
   const FindPlayerTick tick = findPlayerTick(player != nullptr, flags.searchRunning, flags.listBuildRunning);
   if (tick.remember) {
     s.player = player;
     KillTimer(dialog, kTimerFindPlayer);
     setPlayButtons(dialog, true);
-    // Reading the player's settings comes with the player control.
+    pointMiniBrowser(toolkitSettings());
   }
   if (tick.status) setStatusLine(dialog, tick.status);
 }
@@ -36,8 +37,10 @@ void watchPlayer(HWND dialog) {
                                                flags.searchRunning, flags.listBuildRunning);
   if (tick.vanished) {
     s.player = nullptr;
+    findWinamp();  // forgets the kept window as well
     SetTimer(dialog, kTimerFindPlayer, kFindPlayerPeriod, nullptr);
     setPlayButtons(dialog, false);
+    pointMiniBrowser(toolkitSettings());
   } else if (tick.showTitle) {
     wchar_t title[256] = L"";
     GetWindowTextW(s.player, title, static_cast<int>(std::size(title)));

@@ -20,7 +20,7 @@ TEST(Commands, TableKinds) {
       {41, CommandKind::NotYetText},  {46, CommandKind::CloseButton}, {50, CommandKind::CloseTab},
       {62, CommandKind::SelectAll},   {71, CommandKind::StartHelp},   {76, CommandKind::Help},
       {81, CommandKind::Exit},        {98, CommandKind::TypingPause}, {100, CommandKind::SearchKind},
-      {101, CommandKind::SearchKind}, {84, CommandKind::NotYet},      {73, CommandKind::NotYet},
+      {101, CommandKind::SearchKind}, {84, CommandKind::NotYet},      {73, CommandKind::ResultAction},
       {89, CommandKind::NotYet},      {90, CommandKind::Unknown},     {116, CommandKind::Unknown},
       {74, CommandKind::LocationManager}, {99, CommandKind::LocationGroup},
       {0, CommandKind::Unknown},

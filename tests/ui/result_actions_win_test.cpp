@@ -1,0 +1,441 @@
+// The result actions in the real main window: playing, adding and stopping in the stand-in
+// player, the player buttons following it, and deleting files. Needs a display (xvfb-run -a).
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "catalog/result_targets.h"
+#include "core/data_folders.h"
+#include "core/files.h"
+#include "core/settings.h"
+#include "core/shell_win.h"
+#include "core/wintext_win.h"
+#include "tests/cast/standin_win.h"
+#include "tests/core/temp_folder.h"
+#include "ui/listview_win.h"
+#include "ui/main_window_win.h"
+#include "ui/res/main_ids.h"
+#include "ui/result_actions_win.h"
+#include "ui/shell_state.h"
+#include "ui/toolkit_settings.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string textOf(HWND window) {
+  wchar_t text[512] = {};
+  GetWindowTextW(window, text, 512);
+  return sx::fromWide(text);
+}
+
+void pumpFor(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < milliseconds) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(10);
+  }
+}
+
+bool pumpUntil(const std::function<bool()>& done, DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < milliseconds) {
+    if (done()) return true;
+    pumpFor(20);
+  }
+  return done();
+}
+
+// A main window of its own settings file, closed with the exit command.
+class MainWindow {
+ public:
+  MainWindow() : folder_("actions"), settings_(folder_.file("sonarix.INI")) {
+    settings_.eraseFile();
+    settings_.writeInts("Config", "ViewStartLogHelp", 0);
+    sx::setToolkitSettings(&settings_);
+    sx::shellFlags().exitCommitted = false;
+    sx::shellFlags().refuseConnections = false;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (sx::registerWindowClasses(instance)) window_ = sx::createMainWindow(instance);
+    if (window_) {
+      ShowWindow(window_, SW_SHOWNORMAL);
+      pumpFor(200);
+    }
+  }
+  ~MainWindow() {
+    if (window_ && IsWindow(window_)) {
+      PostMessageW(window_, WM_COMMAND, 81, 0);
+      pumpUntil([&] { return !IsWindow(window_); }, 5000);
+    }
+    sx::setToolkitSettings(nullptr);
+  }
+  HWND window() const { return window_; }
+  HWND list() const { return GetDlgItem(window_, IDC_RESULT_LIST); }
+  const sxtest::TempFolder& folder() const { return folder_; }
+
+  // A result row as the search inserts it.
+  void addRow(const std::string& label, const std::string& folder, const std::string& name, int kind,
+              const std::string& artist = "", const std::string& title = "") {
+    HWND l = list();
+    const int row = sx::insertRow(l, -1, label);
+    sx::setCellText(l, row, sx::kColumnFolder, folder);
+    sx::setCellText(l, row, sx::kColumnName, name);
+    sx::setCellText(l, row, sx::kColumnArtist, artist);
+    sx::setCellText(l, row, sx::kColumnTitle, title);
+    sx::setCellText(l, row, sx::kColumnKind, std::to_string(kind));
+  }
+  void select(const std::vector<int>& rows) {
+    ListView_SetItemState(list(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    for (int r : rows) ListView_SetItemState(list(), r, LVIS_SELECTED, LVIS_SELECTED);
+  }
+
+ private:
+  sxtest::TempFolder folder_;
+  sx::Settings settings_;
+  HWND window_ = nullptr;
+};
+
+// Answers the message boxes the main window opens, in order, and keeps their texts.
+class BoxAnswers {
+ public:
+  BoxAnswers(HWND owner, std::vector<int> answers) : owner_(owner), answers_(std::move(answers)) {
+    thread_ = std::thread([this] { run(); });
+  }
+  ~BoxAnswers() { join(); }
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::vector<std::string> texts;
+
+ private:
+  HWND findBox() const {
+    struct Search {
+      HWND owner, found;
+    } s{owner_, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          wchar_t cls[16] = {};
+          GetClassNameW(w, cls, 16);
+          if (GetWindow(w, GW_OWNER) == s->owner && IsWindowVisible(w) && std::wstring(cls) == L"#32770" &&
+              GetDlgItem(w, 0xFFFF)) {
+            s->found = w;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+  }
+  void run() {
+    for (int answer : answers_) {
+      HWND box = nullptr;
+      for (int i = 0; i < 200 && !box; ++i) {
+        Sleep(25);
+        box = findBox();
+      }
+      if (!box) return;
+      texts.push_back(textOf(GetDlgItem(box, 0xFFFF)));
+      PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+      for (int i = 0; i < 200 && IsWindow(box); ++i) Sleep(10);
+    }
+  }
+
+  HWND owner_;
+  std::vector<int> answers_;
+  std::thread thread_;
+};
+
+// The program's temporary folder (%TMP%\SONARIX\) for this process alone: every main window that
+// exits deletes it, and other test processes may share the system's temporary folder.
+class PrivateTemp {
+ public:
+  PrivateTemp() {
+    saved_ = sx::systemTempFolder();
+    folder_ = saved_ + "sx_actions_" + std::to_string(sx::processId());
+    sx::createFolder(folder_);
+    setTemp(folder_);
+  }
+  ~PrivateTemp() {
+    setTemp(saved_);
+    sx::removeFile(folder_ + "\\SONARIX\\SONARIX.M3U");
+    sx::removeFolder(folder_ + "\\SONARIX");
+    sx::removeFolder(folder_);
+  }
+
+ private:
+  static void setTemp(const std::string& folder) {
+    SetEnvironmentVariableW(L"TMP", sx::toWide(folder).c_str());
+    SetEnvironmentVariableW(L"TEMP", sx::toWide(folder).c_str());
+  }
+  std::string saved_, folder_;
+};
+
+// Index of the first line at or after from that equals line, or -1.
+long lineAt(const Lines& lines, const std::string& line, long from = 0) {
+  for (long i = from; i < static_cast<long>(lines.size()); ++i)
+    if (lines[static_cast<size_t>(i)] == line) return i;
+  return -1;
+}
+
+TEST(ResultActions, PlayAddStopFollowTheStandInPlayer) {
+  REQUIRE_DISPLAY();
+  ASSERT_EQ(FindWindowW(L"Winamp v1.x", nullptr), nullptr) << "another player window is open";
+  PrivateTemp temp;
+  ASSERT_NE(sx::temporaryFolder().find("sx_actions_"), std::string::npos);
+  MainWindow main;
+  ASSERT_NE(main.window(), nullptr);
+  HWND w = main.window();
+  // No player yet: the buttons wait for it.
+  EXPECT_EQ(textOf(GetDlgItem(w, IDC_STATUS_LINE)), "WinAmp를 실행하세요");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_PLAY)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_START_PLAYER)));
+  // Without a player, play and add do nothing (no question, no play list).
+  main.addRow("[HDD] 음악", "C:\\음악\\", "하나.mp3", 9, "가수", "첫곡");
+  main.select({0});
+  sx::removeFile(sx::temporaryFolder() + "SONARIX.M3U");
+  SendMessageW(w, WM_COMMAND, 75, 0);
+  EXPECT_EQ(sx::pathKindOf(sx::temporaryFolder() + "SONARIX.M3U"), sx::PathKind::Absent);
+
+  // The player starts after the program; timer 1 finds it.
+  sxtest::StandIn player;
+  ASSERT_TRUE(player.start({"--list", "2", "--playing", "--fade-ms", "300"}));
+  SendMessageW(w, WM_TIMER, 1, 0);
+  EXPECT_EQ(textOf(GetDlgItem(w, IDC_STATUS_LINE)), "WinAmp를 찾았습니다");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_PLAY)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_ADD_TO_PLAYLIST)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_STOP_PLAYER)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_START_PLAYER)));
+  // Timer 2 shows the song (the player's title) in the status line.
+  SendMessageW(w, WM_TIMER, 2, 0);
+  EXPECT_EQ(textOf(GetDlgItem(w, IDC_STATUS_LINE)), textOf(player.window()));
+
+  // Four rows, three selected: two on the disk and one text file is not a song.
+  main.addRow("[HDD] 음악", "C:\\음악\\", "둘.mp3", 9, "", "둘째");
+  main.addRow("[HDD] 음악", "C:\\음악\\", "가사.txt", 9);
+  main.addRow("[서버] ", "\\\\서버\\공유\\", "셋.MP3", 12);
+  main.addRow("[백업CD] 모음", "E:\\앨범\\", "넷.mp3", -1);
+  main.addRow("[HDD] 음악", "C:\\음악\\", "다섯.mp3", 9);
+  const std::string m3u = sx::temporaryFolder() + "SONARIX.M3U";
+  // A text file first (the first selected row is the topmost): it is opened with its program
+  // (here it does not exist) and nothing plays.
+  main.select({2, 3});
+  SendMessageW(w, WM_COMMAND, 73, 0);
+  pumpFor(200);
+  // A disc row first: the question for its drive; Cancel ends the command.
+  main.select({4, 5});
+  {
+    BoxAnswers answers(w, {IDCANCEL});
+    PostMessageW(w, WM_COMMAND, 73, 0);
+    pumpFor(300);
+    answers.join();
+    EXPECT_EQ(answers.texts, std::vector<std::string>{"E:에 CD나 메모리카드를 넣으세요"});
+  }
+  pumpFor(100);
+  EXPECT_EQ(player.lines(), Lines{}) << "nothing reached the player";
+  EXPECT_EQ(sx::pathKindOf(m3u), sx::PathKind::Absent);
+
+  main.select({0, 1, 3});
+  PostMessageW(w, WM_COMMAND, 73, 0);
+  ASSERT_TRUE(pumpUntil([&] { return lineAt(player.lines(), "command 40045") >= 0; }, 6000)) << [&] {
+    std::string all;
+    for (const auto& l : player.lines()) all += l + "\n";
+    return all;
+  }();
+  const Lines lines = player.lines();
+  // The fade-out wait, the length read before adding, the play list added, the old length
+  // selected, play.
+  const long asked = lineAt(lines, "user 104 0 = 1");
+  const long fade = lineAt(lines, "command 40147", asked);
+  const long done = lineAt(lines, "fade-out done", fade);
+  const long stopped = lineAt(lines, "user 104 0 = 0", done);
+  const long length = lineAt(lines, "user 124 0 = 2", stopped);
+  const long added = lineAt(lines, "copydata 100 " + std::to_string(m3u.size() + 1) + " " + m3u, length);
+  const long position = lineAt(lines, "user 121 2 = 0", added);
+  const long played = lineAt(lines, "command 40045", position);
+  EXPECT_GE(asked, 0);
+  EXPECT_GT(fade, asked);
+  EXPECT_GT(done, fade);
+  EXPECT_GT(stopped, done);
+  EXPECT_GT(length, stopped);
+  EXPECT_GT(added, length);
+  EXPECT_GT(position, added);
+  EXPECT_GT(played, position);
+  EXPECT_EQ(lineAt(lines, "copydata 100 " + std::to_string(m3u.size() + 1) + " " + m3u, added + 1), -1);
+  // The play list holds the three songs; the text file is not one of them.
+  EXPECT_EQ(sxtest::readAll(m3u), "C:\\음악\\하나.mp3\r\nC:\\음악\\둘.mp3\r\n\\\\서버\\공유\\셋.MP3\r\n");
+
+  // Add: the play list is appended, nothing else happens.
+  const size_t before = player.lines().size();
+  main.select({1});
+  SendMessageW(w, WM_COMMAND, 75, 0);
+  pumpFor(200);
+  const Lines all = player.lines();
+  const Lines afterAdd(all.begin() + static_cast<long>(std::min(before, all.size())), all.end());
+  EXPECT_EQ(afterAdd, Lines{"copydata 100 " + std::to_string(m3u.size() + 1) + " " + m3u});
+  EXPECT_EQ(sxtest::readAll(m3u), "C:\\음악\\둘.mp3\r\n");
+
+  // Stop: the fade-out command.
+  SendMessageW(w, WM_COMMAND, 77, 0);
+  EXPECT_TRUE(pumpUntil([&] {
+    const Lines l = player.lines();
+    return std::count(l.begin(), l.end(), "command 40147") == 2;
+  }, 2000));
+  EXPECT_TRUE(pumpUntil([&] { return lineAt(player.lines(), "fade-out done", done + 1) >= 0; }, 3000));
+
+  // The player goes away: timer 2 notices, the buttons go back.
+  player.close();
+  SendMessageW(w, WM_TIMER, 2, 0);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_PLAY)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_STOP_PLAYER)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_START_PLAYER)));
+  sx::removeFile(m3u);
+}
+
+TEST(ResultActions, DeleteRemovesExactlyTheSelectedDiskFilesAndRows) {
+  REQUIRE_DISPLAY();
+  MainWindow main;
+  ASSERT_NE(main.window(), nullptr);
+  const std::string folder = main.folder().file("");
+  const char* names[] = {"f0.mp3", "f1.mp3", "f2.mp3", "f3.mp3", "f4.mp3", "f5.mp3"};
+  for (const char* name : names) ASSERT_TRUE(sxtest::writeAll(folder + name, name));
+  // Row 1 is a backup-CD row: passed over although its file exists.
+  for (int i = 0; i < 6; ++i) main.addRow("[HDD] 시험", folder, names[i], i == 1 ? -1 : 4);
+  main.select({0, 1, 3, 4});
+  {
+    BoxAnswers answers(main.window(), {IDOK, IDOK, IDNO});
+    PostMessageW(main.window(), WM_COMMAND, 63, 0);
+    pumpUntil([&] { return ListView_GetItemCount(main.list()) < 6; }, 6000);
+    answers.join();
+    ASSERT_EQ(answers.texts.size(), 3u);
+    EXPECT_EQ(answers.texts[0], "선택한 4개의 파일을 지웁니다. 계속하시겠습니까?");
+    EXPECT_EQ(answers.texts[2], "어렵게 모으셨을텐데 전 책임 안집니다. 삭제를 관두시겠습니까?");
+  }
+  HWND list = main.list();
+  ASSERT_EQ(ListView_GetItemCount(list), 3);
+  std::vector<std::string> left;
+  for (int i = 0; i < 3; ++i) left.push_back(sx::cellText(list, i, sx::kColumnName));
+  EXPECT_EQ(left, (std::vector<std::string>{"f1.mp3", "f2.mp3", "f5.mp3"}));
+  for (int i = 0; i < 6; ++i) {
+    const bool gone = i == 0 || i == 3 || i == 4;
+    EXPECT_EQ(sx::pathKindOf(folder + names[i]) == sx::PathKind::Absent, gone) << names[i];
+  }
+  // f5 stands where f4, the last deleted row, was.
+  EXPECT_EQ(sx::selectedRows(list), std::vector<int>{2});
+
+  // Answering "yes, stop" to the last question deletes nothing.
+  main.select({0, 2});
+  {
+    BoxAnswers answers(main.window(), {IDOK, IDOK, IDYES});
+    PostMessageW(main.window(), WM_COMMAND, 63, 0);
+    pumpFor(300);
+    answers.join();
+    pumpFor(100);
+    EXPECT_EQ(answers.texts.size(), 3u);
+  }
+  EXPECT_EQ(ListView_GetItemCount(list), 3);
+  EXPECT_EQ(sx::pathKindOf(folder + "f5.mp3"), sx::PathKind::File);
+}
+
+TEST(ResultActions, TagViewClipboardAndDropList) {
+  REQUIRE_DISPLAY();
+  MainWindow main;
+  ASSERT_NE(main.window(), nullptr);
+  HWND w = main.window();
+  main.addRow("[HDD] 음악", "C:\\음악\\", "하나.mp3", 9, "가수", "첫곡");
+  main.addRow("[백업CD] 모음", "E:\\앨범\\", "둘.mp3", -1, "", "둘째");
+  sx::setCellText(main.list(), 0, sx::kColumnComment, "첫줄\\n둘째줄");
+  sx::setCellText(main.list(), 1, 18, "V2 설명");
+  main.select({0});
+  SendMessageW(w, WM_COMMAND, 48, 0);
+  HWND view = FindWindowW(L"#32770", L"MP3 태그 보기");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(textOf(GetDlgItem(view, 121)), "[HDD] 음악");
+  EXPECT_EQ(textOf(GetDlgItem(view, 122)), "C:\\음악\\");
+  EXPECT_EQ(textOf(GetDlgItem(view, 123)), "하나.mp3");
+  EXPECT_EQ(textOf(GetDlgItem(view, 101)), "첫곡");
+  EXPECT_EQ(textOf(GetDlgItem(view, 102)), "가수");
+  EXPECT_EQ(textOf(GetDlgItem(view, 106)), "첫줄\r\n둘째줄");
+  EXPECT_EQ(textOf(GetDlgItem(view, 996)), "ViewMp3Tag");
+  // A selection change while it is open refreshes it (49 is posted).
+  main.select({1});
+  pumpFor(200);
+  EXPECT_EQ(textOf(GetDlgItem(view, 123)), "둘.mp3");
+  EXPECT_EQ(textOf(GetDlgItem(view, 113)), "V2 설명");
+  EXPECT_EQ(textOf(GetDlgItem(view, 106)), "");
+  // Command 48 again brings the same window forward.
+  SendMessageW(w, WM_COMMAND, 48, 0);
+  EXPECT_EQ(FindWindowW(L"#32770", L"MP3 태그 보기"), view);
+  SendMessageW(view, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(IsWindow(view));
+
+  // The clipboard: the targets (the disc row without a question), then the first row's folder.
+  const std::string saved = sx::takeClipboardText();
+  main.select({0, 1});
+  SendMessageW(w, WM_COMMAND, 60, 0);
+  EXPECT_EQ(sx::takeClipboardText(), "C:\\음악\\하나.mp3\r\nE:\\앨범\\둘.mp3\r\n");
+  SendMessageW(w, WM_COMMAND, 61, 0);
+  EXPECT_EQ(sx::takeClipboardText(), "C:\\음악\\");
+  sx::restoreClipboardText(saved);
+
+  // The file list a drag hands over.
+  HGLOBAL drop = sx::makeDropFiles({"C:\\음악\\하나.mp3", "E:\\앨범\\둘.mp3"});
+  ASSERT_NE(drop, nullptr);
+  HDROP files = static_cast<HDROP>(drop);
+  ASSERT_EQ(DragQueryFileW(files, 0xFFFFFFFF, nullptr, 0), 2u);
+  wchar_t name[MAX_PATH];
+  DragQueryFileW(files, 1, name, MAX_PATH);
+  EXPECT_EQ(sx::fromWide(name), "E:\\앨범\\둘.mp3");
+  GlobalFree(drop);
+  EXPECT_EQ(sx::makeDropFiles({}), nullptr);
+}
+
+TEST(ResultActions, CopyKeepsTheLastFolderLevelsBelowTheChosenFolder) {
+  const std::string root = sx::systemTempFolder() + "sx_actions_copy_" + std::to_string(sx::processId());
+  sx::treeOperation(root, "", sx::TreeKind::Delete);
+  const std::string source = root + "\\원본\\MP3\\";
+  ASSERT_TRUE(sx::makeFolders(source + "가수\\a.mp3"));
+  ASSERT_TRUE(sxtest::writeAll(source + "가수\\a.mp3", "a"));
+  ASSERT_TRUE(sxtest::writeAll(source + "b.mp3", "b"));
+  auto row = [](const std::string& folder, const std::string& name) {
+    sx::ResultRow r;
+    r[sx::kColumnLabel] = "[HDD] 시험";
+    r[sx::kColumnFolder] = folder;
+    r[sx::kColumnName] = name;
+    r[sx::kColumnKind] = "3";
+    return r;
+  };
+  const std::vector<sx::ResultRow> rows = {row(source + "가수\\", "a.mp3"), row(source, "b.mp3")};
+  struct Case {
+    int levels;
+    std::vector<std::string> copies;
+  };
+  const Case cases[] = {
+      {1, {"가수\\a.mp3", "MP3\\b.mp3"}},
+      {0, {"a.mp3", "b.mp3"}},
+      {3, {"원본\\MP3\\가수\\a.mp3", "sx_actions_copy_" + std::to_string(sx::processId()) + "\\원본\\MP3\\b.mp3"}},
+  };
+  for (const Case& c : cases) {
+    const std::string target = root + "\\받음" + std::to_string(c.levels);
+    ASSERT_TRUE(sx::createFolder(target));
+    EXPECT_TRUE(sx::copyRowsInto(nullptr, rows, target, c.levels));
+    for (const std::string& copy : c.copies)
+      EXPECT_EQ(sxtest::readAll(target + "\\" + copy), copy.substr(copy.size() - 5, 1)) << c.levels << " " << copy;
+  }
+  sx::treeOperation(root, "", sx::TreeKind::Delete);
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// The result actions of the main window and the player's buttons.
+#include "ui/result_actions_win.h"
+
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "cast/program_locate.h"
+#include "cast/program_run_win.h"
+#include "cast/winamp_win.h"
+#include "catalog/html_list.h"
+#include "core/data_folders.h"
+#include "core/files.h"
+#include "core/format.h"
+#include "core/fsys.h"
+#include "core/settings.h"
+#include "core/shell_win.h"
+#include "core/strings.h"
+#include "core/wintext_win.h"
+#include "ui/browse_folder_win.h"
+#include "ui/commands.h"
+#include "ui/general_settings.h"
+#include "ui/listview_win.h"
+#include "ui/main_window_win.h"
+#include "ui/message_box_win.h"
+#include "ui/program_start_win.h"
+#include "ui/res/main_ids.h"
+#include "ui/toolkit_settings.h"
+#include "ui/wait_stop_win.h"
+
+namespace sx {
+
+namespace {
+
+constexpr char kChoosePlayText[] = "연주할 파일을 선택하세요";
+constexpr char kChooseFileText[] = "파일을 선택하세요";
+constexpr char kChooseCopyText[] = "복사할 파일을 선택하세요";
+constexpr char kChooseDeleteText[] = "삭제할 파일을 선택하세요";
+constexpr char kChooseListText[] = "목록만들 파일을 선택하세요";
+constexpr char kNoLocalTagText[] =
+    "태그 수정할 Mp3파일을 한개이상 선택하세요\n서버의 파일은 태그를 수정할 수 없습니다";
+constexpr char kCopyFolderTitle[] = "저장할 폴더(디렉토리)를 선택하세요";
+constexpr char kSaveListTitle[] = "저장할 파일명을 입력하세요";
+constexpr char kDeleteFirst[] = "선택한 %d개의 파일을 지웁니다. 계속하시겠습니까?";
+constexpr char kDeleteSecond[] = "지금 지운 파일은 휴지통에 가지 않고 모두 삭제됩니다. 확인합니다";
+constexpr char kDeleteThird[] = "어렵게 모으셨을텐데 전 책임 안집니다. 삭제를 관두시겠습니까?";
+constexpr char kDeleteFailed[] = "'%s' 파일은\n누가 잡고 있거나 이미 지운 파일입니다";
+constexpr char kListNotCreated[] = "'%s'파일이 만들어지지 않습니다";
+// Functions that need parts of the program not built yet: the download manager and the
+// fetch-and-run of the tag editor.
+constexpr char kDownloadName[] = "다른 컴퓨터의 파일 받기";
+constexpr char kTagEditorName[] = "태그 편집기";
+
+void openWithShell(HWND owner, const std::string& path) {
+  ShellExecuteW(owner, L"open", toWide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+std::string readConfigText(const char* key) {
+  char text[MAX_PATH * 2] = "";
+  toolkitSettings().readText("Config", key, text, sizeof text);
+  return text;
+}
+
+// The fade-out wait in front of the main window.
+void fadeOutWait(HWND dialog, std::string_view title, const StopProbe& probe) { waitForStop(dialog, title, probe); }
+
+bool playerRunning() { return findWinamp() != nullptr; }
+
+// Add (75) and play (73): SONARIX.M3U of the selection to the running player.
+void handToPlayer(HWND dialog, const std::vector<ResultRow>& rows, DiscState& disc, bool playing) {
+  if (!playerRunning()) return;
+  const std::string list = writeSelectionPlayList(rows, false, false, &disc, targetServices(dialog));
+  if (list.empty()) {
+    mainMessage(kChoosePlayText);
+    return;
+  }
+  if (playing)
+    playNow({list}, generalSettings().noUseFadeout == 0,
+            [dialog](std::string_view title, const StopProbe& probe) { fadeOutWait(dialog, title, probe); });
+  else
+    addFiles({list});
+}
+
+// Play (73) and view (72) decide by the first selected row.
+void playOrView(HWND dialog, bool play) {
+  HWND list = currentResultList();
+  const std::vector<ResultRow> rows = list ? selectedResultRows(list) : std::vector<ResultRow>{};
+  if (rows.empty()) {
+    mainMessage(play ? kChoosePlayText : kChooseFileText);
+    return;
+  }
+  DiscState disc;
+  const TargetServices services = targetServices(dialog);
+  std::string target;
+  const int kind = rowTarget(rows.front(), target, &disc, kTargetPrepare, services);
+  if (kind == kKindSkip) return;
+  switch (openActionFor(target, kind)) {
+    case OpenAction::RealMediaList: {
+      const std::string ram = writeSelectionPlayList(rows, false, true, &disc, services);
+      if (!ram.empty()) openWithShell(dialog, ram);
+      return;
+    }
+    case OpenAction::FetchRemote:
+    case OpenAction::SaveRemote:
+      showNotAvailable(kDownloadName);
+      return;
+    case OpenAction::OpenLocal:
+      if (play)
+        openWithShell(dialog, target);
+      else
+        startProgram(systemProgramPath("NOTEPAD.EXE"), {target});
+      return;
+    case OpenAction::Mp3:
+      if (play)
+        handToPlayer(dialog, rows, disc, true);
+      else
+        openTagView(dialog, list);
+      return;
+  }
+}
+
+void copyTargetsToClipboard(HWND dialog) {
+  HWND list = currentResultList();
+  if (!list) return;
+  const TargetServices services = targetServices(dialog);
+  std::vector<std::string> targets;
+  for (const ResultRow& row : selectedResultRows(list)) {
+    std::string target;
+    if (rowTarget(row, target, nullptr, kTargetWithUser, services) != kKindSkip) targets.push_back(target);
+  }
+  if (!targets.empty()) putClipboardText(dialog, joinTargets(targets));
+}
+
+void copyFolderToClipboard(HWND dialog) {
+  HWND list = currentResultList();
+  const std::vector<int> rows = list ? selectedRows(list) : std::vector<int>{};
+  if (!rows.empty()) putClipboardText(dialog, folderWithBackslash(cellText(list, rows.front(), kColumnFolder)));
+}
+
+// One file into a folder with the shell's copy (its progress and overwrite questions). False
+// when the user cancelled.
+bool shellCopy(HWND dialog, const std::string& from, const std::string& folder) {
+  std::wstring source = toWide(from);
+  source.push_back(L'\0');
+  std::wstring target = toWide(folder);
+  target.push_back(L'\0');
+  SHFILEOPSTRUCTW op{};
+  op.hwnd = dialog;
+  op.wFunc = FO_COPY;
+  op.pFrom = source.c_str();
+  op.pTo = target.c_str();
+  op.fFlags = FOF_NOCONFIRMMKDIR;
+  const int result = SHFileOperationW(&op);
+  return !op.fAnyOperationsAborted && result != ERROR_CANCELLED;
+}
+
+void copyIntoFolder(HWND dialog) {
+  HWND list = currentResultList();
+  const std::vector<ResultRow> rows = list ? selectedResultRows(list) : std::vector<ResultRow>{};
+  if (rows.empty()) {
+    mainMessage(kChooseCopyText);
+    return;
+  }
+  char folder[MAX_PATH * 2];
+  copyText(folder, readConfigText("DefDownloadPath"));
+  if (!browseFolder(dialog, kCopyFolderTitle, folder, sizeof folder)) return;
+  toolkitSettings().writeText("Config", "DefDownloadPath", folder);
+  copyRowsInto(dialog, rows, folder, generalSettings().copySubDirLevel);
+}
+
+void deleteFiles() {
+  HWND list = currentResultList();
+  const std::vector<int> selected = list ? selectedRows(list) : std::vector<int>{};
+  if (selected.empty()) {
+    mainMessage(kChooseDeleteText);
+    return;
+  }
+  if (!mainState().resultTabs.mayChange(listKey(list))) {
+    MessageBeep(MB_ICONEXCLAMATION);  // a search is filling this list
+    return;
+  }
+  char first[128];
+  formatText(first, kDeleteFirst, static_cast<int>(selected.size()));
+  if (mainMessage(first, MB_OKCANCEL) != IDOK) return;
+  if (mainMessage(kDeleteSecond, MB_OKCANCEL) != IDOK) return;
+  if (mainMessage(kDeleteThird, MB_YESNO) != IDNO) return;
+  DeletionTracker tracker;
+  for (int original : selected) {
+    const int now = tracker.currentIndex(original);
+    const ResultRow row = resultRow(list, now);
+    if (rowKind(row) < 0) continue;  // disc and remote rows are passed over
+    const std::string path = storedPath(row);
+    if (DeleteFileW(toWide(path).c_str())) {
+      SendMessageW(list, LVM_DELETEITEM, static_cast<WPARAM>(now), 0);
+      tracker.removed(original);
+      continue;
+    }
+    char text[MAX_PATH * 2 + 80];
+    formatText(text, kDeleteFailed, path);
+    if (mainMessage(text, MB_OKCANCEL) != IDOK) break;
+  }
+  const int select = tracker.rowToSelect(ListView_GetItemCount(list));
+  if (select >= 0) selectRow(list, select);
+}
+
+void writeHtmlList(HWND dialog) {
+  HWND list = currentResultList();
+  const std::vector<ResultRow> rows = list ? selectedResultRows(list) : std::vector<ResultRow>{};
+  if (rows.empty()) {
+    mainMessage(kChooseListText);
+    return;
+  }
+  char path[MAX_PATH * 2];
+  if (!askSaveFile(dialog, kSaveListTitle, "Html파일|*.htm", readConfigText("DefSaveFName"), path, sizeof path)) return;
+  std::string file = path;
+  if (*extensionPart(fileNamePart(file.c_str())) == '\0') file += ".htm";
+  toolkitSettings().writeText("Config", "DefSaveFName", file);
+  File out;
+  if (!out.open(file, File::Mode::Write) || !out.writeAll(htmlListText(rows)) || !out.close()) {
+    char text[MAX_PATH * 2 + 64];
+    formatText(text, kListNotCreated, file);
+    mainMessage(text);
+  }
+}
+
+void editTags(HWND dialog) {
+  HWND list = currentResultList();
+  const std::vector<ResultRow> rows = list ? selectedResultRows(list) : std::vector<ResultRow>{};
+  DiscState disc;
+  const std::string playList = writeSelectionPlayList(rows, true, false, &disc, targetServices(dialog));
+  if (playList.empty()) {
+    mainMessage(kNoLocalTagText);
+    return;
+  }
+  // The tag editor is a companion program fetched from the program's site before it runs.
+  showNotAvailable(kTagEditorName);
+}
+
+void stopPlayer() {
+  HWND player = findWinamp();
+  if (!player) return;
+  WindowPlayer(player).bringToFront();
+  fadeOutStop();
+}
+
+void startPlayer(HWND dialog) {
+  locateWinamp(toolkitSettings());
+  ProgramSearch search;
+  search.settings = &toolkitSettings();
+  runProgram(dialog, kWinampSetting, true, {}, search);
+}
+
+}  // namespace
+
+bool copyRowsInto(HWND dialog, const std::vector<ResultRow>& rows, const std::string& folder, int levels) {
+  DiscState disc;
+  const TargetServices services = targetServices(dialog);
+  for (const ResultRow& row : rows) {
+    std::string target;
+    const int kind = rowTarget(row, target, &disc, kTargetPrepare, services);
+    if (kind == kKindSkip) continue;
+    if (kind == kKindRemote) {
+      // The download manager would take it; without one the loop ends as on a refusal.
+      showNotAvailable(kDownloadName);
+      return false;
+    }
+    const std::string destination = copyDestination(folder, target, levels);
+    makeFolders(destination);
+    if (!shellCopy(dialog, target, destination.substr(0, folderPartLength(destination, false)))) return false;
+  }
+  return true;
+}
+
+ResultRow resultRow(HWND list, int row) {
+  ResultRow out;
+  for (int column = 0; column < kResultColumns; ++column) out[column] = cellText(list, row, column);
+  return out;
+}
+
+std::vector<ResultRow> selectedResultRows(HWND list) {
+  std::vector<ResultRow> rows;
+  for (int row : selectedRows(list)) rows.push_back(resultRow(list, row));
+  return rows;
+}
+
+TargetServices targetServices(HWND owner) {
+  TargetServices services;
+  services.findServer = [](std::string_view) { return std::optional<RemoteServerEntry>{}; };
+  services.askDisc = [owner](char drive) { return messageBox(owner, insertDiscText(drive), MB_OKCANCEL) == IDOK; };
+  services.connectShare = [owner](std::string_view path) { return connectShare(owner, path); };
+  services.playListFolder = temporaryFolder();
+  return services;
+}
+
+void onResultSelectionChanged(HWND dialog, const NMLISTVIEW* change) {
+  if (!tagViewWindow() || !(change->uChanged & LVIF_STATE)) return;
+  if ((change->uOldState ^ change->uNewState) & LVIS_SELECTED) PostMessageW(dialog, WM_COMMAND, 49, 0);
+}
+
+void onResultAction(HWND dialog, int id) {
+  switch (id) {
+    case 30:
+      writeHtmlList(dialog);
+      return;
+    case 35:
+      waitForStop(dialog, kFadeOutTitle, winampStopProbe());
+      return;
+    case 48:
+      openTagView(dialog, currentResultList());
+      return;
+    case 49:
+      refreshTagView(currentResultList());
+      return;
+    case 60:
+      copyTargetsToClipboard(dialog);
+      return;
+    case 61:
+      copyFolderToClipboard(dialog);
+      return;
+    case 63:
+      deleteFiles();
+      return;
+    case 66:
+      editTags(dialog);
+      return;
+    case 70:
+      copyIntoFolder(dialog);
+      return;
+    case 72:
+      playOrView(dialog, false);
+      return;
+    case 73:
+      playOrView(dialog, true);
+      return;
+    case 75: {
+      HWND list = currentResultList();
+      DiscState disc;
+      handToPlayer(dialog, list ? selectedResultRows(list) : std::vector<ResultRow>{}, disc, false);
+      return;
+    }
+    case 77:
+      stopPlayer();
+      return;
+    case 78:
+      startPlayer(dialog);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace sx

@@ -1,0 +1,46 @@
+// What the user does with the rows of the current result list: play, add, view, tag view, copy
+// to the clipboard, copy into a folder, delete, the HTML list, drag; and the player's buttons.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "catalog/result_targets.h"
+
+namespace sx {
+
+// Commands 30, 35, 48, 49, 60, 61, 63, 66, 70, 72, 73, 75, 77 and 78 of the main window.
+void onResultAction(HWND dialog, int id);
+
+// LVN_BEGINDRAG of a result list: the selected rows' files as a file list.
+void beginResultDrag(HWND dialog, HWND list);
+// LVN_ITEMCHANGED of a result list: while the tag view is open a selection change posts 49.
+void onResultSelectionChanged(HWND dialog, const NMLISTVIEW* change);
+
+// Command 70 after the folder was chosen: each row's file copied by the shell (with its progress
+// and overwrite questions) below folder, keeping the last levels folders of its path. False when
+// the user cancelled or a row could not be handed on.
+bool copyRowsInto(HWND dialog, const std::vector<ResultRow>& rows, const std::string& folder, int levels);
+
+// The 25 column texts of a list's row.
+ResultRow resultRow(HWND list, int row);
+std::vector<ResultRow> selectedResultRows(HWND list);
+
+// The operating system's parts of rowTarget for commands of owner: the disc question as a
+// message box, network shares connected, the temporary folder for play lists. There is no
+// remote server list in this program yet, so remote rows find no server.
+TargetServices targetServices(HWND owner);
+
+// A DROPFILES block (Unicode) of the paths for CF_HDROP; null when there is none or no memory.
+HGLOBAL makeDropFiles(const std::vector<std::string>& paths);
+
+// The tag view (dialog 43): opened or brought to the front with the first selected row of list,
+// refreshed, closed. Null while it is closed.
+HWND openTagView(HWND owner, HWND list);
+void refreshTagView(HWND list);
+void closeTagView();
+HWND tagViewWindow();
+
+}  // namespace sx
