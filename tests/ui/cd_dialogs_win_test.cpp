@@ -428,4 +428,142 @@ TEST_F(CdWindow, DiscsAreReadMergedAndFound) {
   EXPECT_NE(out.find("\"found\": 2"), std::string::npos) << out;
 }
 
+TEST_F(CdWindow, MergeDialogRefusesThenReplacesADiscInPlace) {
+  const std::string a = "\"E:\\a.mp3\" \"새것\" \"\" \"\" \"\" \"\" 0 -2 \"\" \"\"\r\n";
+  const std::string b = "\"F:\\b.mp3\"\r\n";
+  const std::string before = "[A]\r\n\"E:\\old.mp3\"\r\n[C]\r\n\"G:\\c.mp3\"\r\n";
+  ASSERT_TRUE(sxtest::writeAll(home_.file("A.cdl"), a));
+  ASSERT_TRUE(sxtest::writeAll(home_.file("B.cdl"), b));
+  ASSERT_TRUE(sxtest::writeAll(home_.file("모음.cds"), before));
+  ASSERT_TRUE(sxtest::writeAll(home_.file("다른.cds"), before));
+
+  struct Refusal {
+    std::string message;
+    int focus = 0;
+  };
+  std::vector<Refusal> refusals;
+  std::string copied, question;
+  bool toggledOff = false;
+  run(65, [&] {
+    HWND dialog = waitFor([](HWND w) { return captioned(w, "합침 목록 파일 합치기"); });
+    if (!dialog) return;
+    auto refuse = [&] {
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      Refusal r;
+      r.message = answerBox(IDOK);
+      // The focus comes back once the dialog is active again (Wine may take a while).
+      const DWORD start = GetTickCount();
+      while (r.focus == 0 && GetTickCount() - start < 3000) {
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
+        if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gui) && gui.hwndFocus)
+          r.focus = GetDlgCtrlID(gui.hwndFocus);
+        Sleep(20);
+      }
+      refusals.push_back(r);
+    };
+    refuse();  // nothing selected
+    PostMessageW(dialog, WM_COMMAND, IDC_MERGE_ALL, 0);  // all
+    PostMessageW(dialog, WM_COMMAND, IDC_MERGE_ALL, 0);  // none again
+    Sleep(100);
+    toggledOff = SendDlgItemMessageW(dialog, IDC_MERGE_CDL, LB_GETSELCOUNT, 0, 0) == 0;
+    const std::vector<std::string> discs = listTexts(dialog, IDC_MERGE_CDL);
+    auto at = std::find(discs.begin(), discs.end(), "A");
+    if (at != discs.end()) SendDlgItemMessageW(dialog, IDC_MERGE_CDL, LB_SETSEL, TRUE, at - discs.begin());
+    setText(dialog, IDC_MERGE_NAME, "  ");
+    refuse();  // no name
+    setText(dialog, IDC_MERGE_NAME, "aux");
+    refuse();  // a device
+    sx::shellFlags().searchRunning = true;
+    setText(dialog, IDC_MERGE_NAME, "모음");
+    refuse();  // a search runs
+    sx::shellFlags().searchRunning = false;
+    // A click in the list of merged catalogues copies the name.
+    const std::vector<std::string> merged = listTexts(dialog, IDC_MERGE_CDS);
+    auto target = std::find(merged.begin(), merged.end(), "모음");
+    if (target == merged.end()) return;
+    SendDlgItemMessageW(dialog, IDC_MERGE_CDS, LB_SETCURSEL, target - merged.begin(), 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MERGE_CDS, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_MERGE_CDS)));
+    copied = itemText(dialog, IDC_MERGE_NAME);
+    // The confirmation, then the disc already in it: Yes.
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    answerBox(IDOK);
+    question = answerBox(IDYES);
+    const DWORD start = GetTickCount();
+    while (IsWindow(dialog) && GetTickCount() - start < 5000) Sleep(20);
+  });
+  ASSERT_EQ(refusals.size(), 4u);
+  EXPECT_EQ(refusals[0].message, "선택된 시디목록이 하나도 없습니다");
+  EXPECT_EQ(refusals[0].focus, IDC_MERGE_CDL);
+  EXPECT_EQ(refusals[1].message, "합쳐질 새로운 파일명을 입력하거나 [합쳐진 목록파일]에서 선택하세요");
+  EXPECT_EQ(refusals[1].focus, IDC_MERGE_NAME);
+  EXPECT_NE(refusals[2].message.find("장치 이름"), std::string::npos) << refusals[2].message;
+  EXPECT_EQ(refusals[2].focus, IDC_MERGE_NAME);
+  EXPECT_NE(refusals[3].message.find("검색"), std::string::npos) << refusals[3].message;
+  EXPECT_TRUE(toggledOff);
+  EXPECT_EQ(copied, "모음");
+  EXPECT_EQ(question, "A는 모음에 들어 있는데 덮어 쓸까요?");
+  EXPECT_EQ(sxtest::readAll(home_.file("모음.cds")), "[A]\r\n" + a + "[C]\r\n\"G:\\c.mp3\"\r\n");
+  EXPECT_EQ(sxtest::readAll(home_.file("다른.cds")), before);
+  EXPECT_EQ(sx::pathKindOf(home_.file("A.cdl")), sx::PathKind::Absent);
+  EXPECT_EQ(sxtest::readAll(home_.file("B.cdl")), b);  // not selected
+  char stored[64] = {};
+  settings_.readText("Config", "DefCDListFile", stored, sizeof stored);
+  EXPECT_STREQ(stored, "모음");
+}
+
+TEST_F(CdWindow, DriveDialogNeedsAChoiceAndRemembersNone) {
+  const std::vector<std::string> drives = {"D:\\", "E:\\", "F:\\"};
+  struct Case {
+    int start;       // the entry selected when the dialog opens
+    bool clear;      // the driver removes the selection and presses OK first
+    int pick;        // the entry then chosen (-1: Cancel)
+    bool doubleClick;
+    int result, index;
+  };
+  const Case cases[] = {
+      {1, false, 1, false, IDOK, 1},
+      {0, true, 2, false, IDOK, 2},
+      {9, false, 0, true, IDOK, 0},  // out of range: nothing selected at first
+      {2, false, -1, false, IDCANCEL, 2},
+  };
+  for (const Case& c : cases) {
+    int shownSelection = -2;
+    std::string refusal;
+    std::vector<std::string> shown;
+    std::thread driver([&] {
+      HWND dialog = waitFor([](HWND w) { return captioned(w, "CDROM 드라이브 선택"); });
+      if (!dialog) return;
+      shown = listTexts(dialog, IDC_CDROM_LIST);
+      shownSelection = static_cast<int>(SendDlgItemMessageW(dialog, IDC_CDROM_LIST, LB_GETCURSEL, 0, 0));
+      if (c.clear) {
+        SendDlgItemMessageW(dialog, IDC_CDROM_LIST, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        refusal = answerBox(IDOK);
+      }
+      if (c.pick < 0) {
+        press(dialog, IDCANCEL);
+        return;
+      }
+      SendDlgItemMessageW(dialog, IDC_CDROM_LIST, LB_SETCURSEL, static_cast<WPARAM>(c.pick), 0);
+      if (c.doubleClick)
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CDROM_LIST, LBN_DBLCLK),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_CDROM_LIST)));
+      else
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    int index = c.start;
+    const int result = sx::chooseCdDrive(main_, drives, &index);
+    driver.join();
+    EXPECT_EQ(shown, drives);
+    EXPECT_EQ(shownSelection, c.start < 3 ? c.start : -1) << c.start;
+    EXPECT_EQ(result, c.result) << c.start;
+    EXPECT_EQ(index, c.index) << c.start;
+    if (c.clear) {
+      EXPECT_EQ(refusal, "드라이브를 선택하세요");
+    }
+  }
+}
+
 }  // namespace
