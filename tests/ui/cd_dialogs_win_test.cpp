@@ -566,4 +566,42 @@ TEST_F(CdWindow, DriveDialogNeedsAChoiceAndRemembersNone) {
   }
 }
 
+TEST_F(CdWindow, StoppedReadKeepsWhatItListed) {
+  // Enough files that the walk is still going when "취소" is pressed.
+  constexpr int kFolders = 30, kFilesEach = 60;
+  for (int f = 0; f < kFolders; ++f) {
+    const std::string folder = disc_.file("d" + std::to_string(f));
+    ASSERT_TRUE(sx::createFolder(folder));
+    for (int i = 0; i < kFilesEach; ++i) ASSERT_TRUE(sxtest::writeAll(folder + "\\" + std::to_string(i) + ".mp3", "x"));
+  }
+  if (!mapDisc()) GTEST_SKIP() << "NOT TESTED: drive R: cannot be made a CD-ROM drive (Wine's mount manager)";
+
+  std::string status, made;
+  bool progressShown = false;
+  run(80, [&] {
+    insertDisc(IDOK);
+    typeTitle("큰디스크", false);
+    HWND progress = waitFor([](HWND w) { return captioned(w, "파일 목록 작성하고 있습니다"); });
+    progressShown = progress != nullptr;
+    if (progress) {
+      PostMessageW(progress, WM_COMMAND, IDC_STOP_BUTTON, 0);
+      status = itemText(progress, IDC_CD_LIST_STATUS);
+    }
+    made = answerBox(IDOK);
+    insertDisc(IDCANCEL);
+  });
+  EXPECT_TRUE(progressShown);
+  EXPECT_EQ(status.rfind("R:\\", 0), 0u) << status;  // "%s (%d)" of the folder being walked
+  EXPECT_EQ(made, "목록파일이 잘 만들어졌습니다");
+  const std::string list = sxtest::readAll(home_.file("큰디스크.cdl"));
+  const size_t lines = static_cast<size_t>(std::count(list.begin(), list.end(), '\n'));
+  EXPECT_GT(lines, 0u);
+  EXPECT_LT(lines, static_cast<size_t>(kFolders * kFilesEach)) << "the walk was not stopped";
+  for (int f = 0; f < kFolders; ++f) {
+    const std::string folder = disc_.file("d" + std::to_string(f));
+    for (int i = 0; i < kFilesEach; ++i) sx::removeFile(folder + "\\" + std::to_string(i) + ".mp3");
+    sx::removeFolder(folder);
+  }
+}
+
 }  // namespace
