@@ -32,5 +32,8 @@ inline int specialTermResult(std::string_view term, std::string_view rawValue) {
 // searchList with the line prefilter switched off or on (tests and the fuzz target compare both).
 bool searchListWith(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
                     const std::atomic<bool>& stop, bool usePrefilter);
+// The same over an open reader (scan.path is not looked at).
+bool searchReader(CatalogueReader& reader, const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts,
+                  SearchSink& sink, const std::atomic<bool>& stop, bool usePrefilter);
 
 }  // namespace sx

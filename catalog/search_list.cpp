@@ -163,9 +163,10 @@ class ListScanner {
     squash_ = (query.method & kIgnoreBlanks) != 0;
     label_ = scan.label.substr(0, boundaryLength(scan.label, kLabelLimit));
     labelKeep_ = boundaryLength(label_, scan.labelKeep);
-    raw_.reserve(2 * kFieldLimit + kLabelLimit);
-    value_.reserve(kContinuationLineLimit + 4 * kFieldLimit);
-    fold_.reserve(kContinuationLineLimit + 1);
+    // The buffers grow to the longest line seen and stay: nothing is allocated per line.
+    raw_.reserve(kMainLineLimit + kLabelLimit);
+    value_.reserve(4096);
+    fold_.reserve(4096);
     entry_ = makeCountedBlock<char>(sizeof(CatalogueEntry));
     if (entry_) entryPtr_ = new (entry_.get()) CatalogueEntry;
     if (usePrefilter) choosePrefilter();
@@ -359,19 +360,17 @@ class ListScanner {
 
 }  // namespace
 
-bool searchListWith(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
-                    const std::atomic<bool>& stop, bool usePrefilter) {
+bool searchReader(CatalogueReader& reader, const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts,
+                  SearchSink& sink, const std::atomic<bool>& stop, bool usePrefilter) {
   int targets = query.general ? sink.searchTargets() : 0;
-  std::unique_ptr<CatalogueReader> reader = CatalogueReader::open(scan.path);
-  if (!reader) return true;
   std::unique_ptr<ListScanner> scanner(new (std::nothrow) ListScanner(scan, query, targets, usePrefilter));
   if (!scanner || !scanner->ready()) return true;
-  while (reader->next()) {
-    if (reader->isSection()) {
-      scanner->setSection(reader->path());
+  while (reader.next()) {
+    if (reader.isSection()) {
+      scanner->setSection(reader.path());
       continue;
     }
-    if (scanner->matches(reader->mainLine(), reader->continuationLine())) scanner->addRow(counts, rowCap, sink);
+    if (scanner->matches(reader.mainLine(), reader.continuationLine())) scanner->addRow(counts, rowCap, sink);
     ++counts.scanned;
     if (counts.scanned % kStopCheckLines == 0) {
       if (stop.load(std::memory_order_relaxed)) return false;
@@ -380,6 +379,13 @@ bool searchListWith(const ListScan& scan, const Query& query, int rowCap, Search
   }
   sink.showCounts(counts.found, counts.scanned);
   return true;
+}
+
+bool searchListWith(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
+                    const std::atomic<bool>& stop, bool usePrefilter) {
+  std::unique_ptr<CatalogueReader> reader = CatalogueReader::open(scan.path);
+  if (!reader) return true;
+  return searchReader(*reader, scan, query, rowCap, counts, sink, stop, usePrefilter);
 }
 
 bool searchList(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
