@@ -604,4 +604,16 @@ TEST_F(CdWindow, StoppedReadKeepsWhatItListed) {
   }
 }
 
+TEST_F(CdWindow, WithoutRemovableDrivesOnlyTheMessage) {
+  if (!sx::backupDrives().empty()) GTEST_SKIP() << "NOT TESTED: the prefix has removable or CD-ROM drives";
+  std::string message;
+  bool titleAsked = false;
+  run(80, [&] {
+    message = answerBox(IDOK);
+    titleAsked = waitFor(isInput, 500) != nullptr;
+  });
+  EXPECT_EQ(message, "CDROM 드라이브(또는 메모리카드 리더)가 하나도 없습니다");
+  EXPECT_FALSE(titleAsked);
+}
+
 }  // namespace
