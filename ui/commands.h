@@ -23,6 +23,7 @@ enum class CommandKind {
                  // player's buttons: 30, 35, 48, 49, 60, 61, 63, 66, 70, 72, 73, 75, 77, 78
   LocationManager,  // 74: on OK the location combo is reloaded
   LocationGroup,    // 99, CBN_SELCHANGE
+  BackupCd,         // 80 reads a disc, 65 merges CD catalogues
   NotYet,        // a function that comes later: the shared notice
   NotYetText,    // the same for a posted command whose lParam is a counted text to free
 };

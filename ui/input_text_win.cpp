@@ -21,6 +21,7 @@ struct InputState {
   char* buffer;
   size_t size;
   unsigned rules;
+  const InputCheck* check;
   int height;  // the window's height: only the width changes
 };
 
@@ -43,6 +44,12 @@ void accept(HWND dialog, InputState* state) {
   if (const char* problem = inputTextProblem(text, state->rules)) {
     refuse(dialog, field, problem);
     return;
+  }
+  if (state->check && *state->check) {
+    if (const char* problem = (*state->check)(text)) {
+      refuse(dialog, field, problem);
+      return;
+    }
   }
   if (text.size() + 1 > state->size) {
     refuse(dialog, field, kTooLong);
@@ -117,8 +124,12 @@ INT_PTR CALLBACK inputProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 int inputText(HWND owner, const char* prompt, char* buffer, size_t size, unsigned rules) {
+  return inputText(owner, prompt, buffer, size, rules, InputCheck());
+}
+
+int inputText(HWND owner, const char* prompt, char* buffer, size_t size, unsigned rules, const InputCheck& check) {
   if (!buffer || size == 0) return IDCANCEL;
-  InputState state{owner, prompt, buffer, size, rules, 0};
+  InputState state{owner, prompt, buffer, size, rules, &check, 0};
   const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUT_TEXT), owner,
                                          inputProc, reinterpret_cast<LPARAM>(&state));
   return result == IDOK ? IDOK : IDCANCEL;

@@ -4,6 +4,7 @@
 #include "core/files.h"
 #include "core/fsys.h"
 #include "core/memory.h"
+#include "ui/cd_dialogs_win.h"
 #include "ui/commands.h"
 #include "ui/help_window_win.h"
 #include "ui/listview_win.h"
@@ -135,6 +136,9 @@ void onMainCommand(HWND dialog, int id, int code, LPARAM lParam) {
       return;
     case CommandKind::LocationGroup:
       onLocationGroupSelected(dialog);
+      return;
+    case CommandKind::BackupCd:
+      runBackupCdCommand(dialog, id);
       return;
     case CommandKind::NotYetText:
       freeCounted(reinterpret_cast<void*>(lParam));
