@@ -216,6 +216,23 @@ TEST_F(Build, InterleavedRunsOfAFolderAreTreatedAlike) {
   EXPECT_EQ(context.counts.analysed, 2);
 }
 
+// The copy splits the old list as the catalogue reader does: any line end, sections and
+// continuation lines without their main line dropped; what it keeps is written with CR LF.
+TEST_F(Build, ReusedLinesAreTakenAsTheReaderTakesThem) {
+  put("a.mp3");
+  put("b.mp3");
+  const std::string a = "\"" + listed("a.mp3") + "\" \"t\" \"\" \"\" \"\" \"\" 0 -2 \"\" \"\"";
+  const std::string frames = "\\\"c1\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\"";
+  const std::string b = "\"" + listed("b.mp3") + "\"";
+  ASSERT_TRUE(writeBytes(location.listPath, a + "\n" + frames + "\r[CD 1]\r\n\\\"orphan\"\r\n" + b +
+                                                "\n\r\r\n\\\"after an empty line\"\r\n"));
+  ASSERT_EQ(build(), sx::BuildResult::Done);
+  EXPECT_EQ(readBytes(location.listPath), a + "\r\n" + frames + "\r\n" + b + "\r\n");
+  EXPECT_EQ(context.counts.reusedLines, 3);
+  EXPECT_EQ(context.counts.analysed, 0);
+  EXPECT_EQ(context.counts.files, 2);
+}
+
 TEST_F(Build, FolderWhoseFirstFileIsGoneIsRescanned) {
   put("a.mp3");
   put("b.mp3");
