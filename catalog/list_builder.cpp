@@ -450,7 +450,9 @@ BuildResult buildList(ListBuildContext& c, const ListLocation& location, bool th
   ListWriter out;
   void* block = allocCounted(sizeof(WorkArea));
   CountedBlock<WorkArea> work(block ? new (block) WorkArea : nullptr);
-  if (!work || !out.open(target)) return BuildResult::NotWritten;
+  // Beside an old list the new one is made only once it differs: an unchanged tree writes nothing.
+  bool opened = useTemporary ? out.openUnlessSame(target, location.listPath) || out.open(target) : out.open(target);
+  if (!work || !opened) return BuildResult::NotWritten;
 
   ReuseDecisions reuse(probe);
   bool writeFailed = false;
@@ -474,6 +476,11 @@ BuildResult buildList(ListBuildContext& c, const ListLocation& location, bool th
   if (!complete || !written) {
     removeFile(target);
     return complete ? BuildResult::NotWritten : BuildResult::Stopped;
+  }
+  if (out.unchanged()) {
+    removeFile(target);  // one left by an earlier run that was cut off
+    reuse.removeMarkers();
+    return BuildResult::Done;
   }
   makeWritable(location.listPath);
   RetryResult r = retryOnSharing([&] { return replaceFile(target, location.listPath); }, location.listPath, retry, stop);
@@ -500,16 +507,27 @@ namespace {
 RetryResult writeGroupList(const std::vector<LocationOutcome>& outcomes, const std::string& path, FileRetry& retry) {
   std::string temporary = path + ".TMP";
   makeWritable(temporary);
-  {
-    File create;
-    if (!create.open(temporary, File::Mode::Write) || !create.close()) return RetryResult::Failed;
-  }
+  // A group list that would come out the same is left as it is.
+  ListWriter out;
+  if (!(pathKindOf(path) == PathKind::File && out.openUnlessSame(temporary, path)) && !out.open(temporary))
+    return RetryResult::Failed;
+  constexpr size_t kPiece = 262144;
+  CountedBlock<char> piece = makeCountedBlock<char>(kPiece);
+  bool ok = piece != nullptr;
   for (const LocationOutcome& o : outcomes) {
+    if (!ok) break;
     if (o.listPath.empty() || pathKindOf(o.listPath) != PathKind::File) continue;  // a missing list adds nothing
-    if (appendFile(temporary, o.listPath) != AppendResult::Done) {
-      removeFile(temporary);
-      return RetryResult::Failed;
-    }
+    File in;
+    ok = in.open(o.listPath, File::Mode::Read);
+    for (long n; ok && (n = in.read(piece.get(), kPiece)) != 0;) ok = n > 0 && out.write(std::string_view(piece.get(), static_cast<size_t>(n)));
+  }
+  if (!out.close() || !ok) {
+    removeFile(temporary);
+    return RetryResult::Failed;
+  }
+  if (out.unchanged()) {
+    removeFile(temporary);  // one left by an earlier run that was cut off
+    return RetryResult::Done;
   }
   makeWritable(path);
   RetryResult r = retryOnSharing([&] { return replaceFile(temporary, path); }, path, retry,

@@ -233,6 +233,38 @@ TEST_F(Build, ReusedLinesAreTakenAsTheReaderTakesThem) {
   EXPECT_EQ(context.counts.files, 2);
 }
 
+// A refresh that comes to the same list leaves the old one in place, read-only bit and all; the
+// group list likewise. A change is written as before.
+TEST_F(Build, UnchangedTreeReplacesNothing) {
+  put("a.mp3");
+  put("sub\\b.mp3");
+  sx::ListBuildJob job;
+  job.locations = {location.folder};
+  job.groupTitle = "기본검색";
+  job.listFolder = dir / "lists\\";
+  sx::listBuildStopRequested = false;
+  ASSERT_TRUE(sx::runListBuild(job).groupListWritten);
+  const std::string list = readBytes(location.listPath), group = dir / "lists\\기본검색.lst";
+  ASSERT_TRUE(sx::setFileAttributes(location.listPath, sx::kAttrReadOnly));
+  ASSERT_TRUE(sx::setFileAttributes(group, sx::kAttrReadOnly));
+  sx::ListBuildSummary s = sx::runListBuild(job);
+  ASSERT_TRUE(s.groupListWritten);
+  EXPECT_EQ(s.locations[0].counts.reusedFolders, 2);
+  EXPECT_EQ(readBytes(location.listPath), list);
+  EXPECT_NE(sx::fileAttributes(location.listPath) & sx::kAttrReadOnly, 0u);
+  EXPECT_NE(sx::fileAttributes(group) & sx::kAttrReadOnly, 0u);
+  EXPECT_EQ(sx::pathKind(location.listPath.substr(0, location.listPath.size() - 3) + "TMP"), 0);
+  EXPECT_EQ(sx::pathKind(group + ".TMP"), 0);
+
+  put("sub\\변경");
+  put("sub\\c.mp3");
+  s = sx::runListBuild(job);
+  ASSERT_TRUE(s.groupListWritten);
+  EXPECT_EQ(paths(), listedPaths({"a.mp3", "sub\\b.mp3", "sub\\c.mp3"}));
+  EXPECT_EQ(readBytes(group), readBytes(location.listPath));
+  EXPECT_EQ(sx::fileAttributes(location.listPath) & sx::kAttrReadOnly, 0u);
+}
+
 TEST_F(Build, FolderWhoseFirstFileIsGoneIsRescanned) {
   put("a.mp3");
   put("b.mp3");
