@@ -5,6 +5,7 @@
 #include <new>
 #include <thread>
 
+#include "catalog/list_lines.h"
 #include "catalog/locations.h"
 #include "core/cp949.h"
 #include "core/files.h"
@@ -216,7 +217,7 @@ class Walker {
     }
     bool decided = false, reused = false;
     std::string folder(w_.real, length);
-    listFolder(folder, [&](const FolderEntry& e) {
+    listFolderNames(folder, [&](const FolderEntry& e) {
       const std::string& name = e.name;
       if (e.isFolder) {
         bool skip = (e.attributes & kAttrReparsePoint) || (c_.skipRecycled && equalsNoCase(name, kRecycledFolder));
@@ -340,7 +341,41 @@ std::string realPathOf(const ListLocation& location, std::string_view listed) {
   return std::string(listed);
 }
 
-// Copies the lines of the folders that are reused from the old list; false when stopped.
+// Field 1 of a main line, as the reader's field scanner takes it: blanks skipped, then a quoted
+// text up to its closing quote (or the end), or else up to the next blank.
+std::string_view listedPathOf(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  std::string_view path;
+  if (i < line.size() && (line[i] == '"' || line[i] == '\'')) {
+    size_t close = line.find(line[i], i + 1);
+    path = line.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
+  } else {
+    size_t end = i;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    path = line.substr(i, end - i);
+  }
+  return path.substr(0, boundaryLength(path, kMainLineLimit));
+}
+
+// Position of the last "\" that is a character of its own (not the second byte of a pair), or
+// npos. Searched from the back: the bytes of 0x80 and up just before a candidate say whether it
+// ends a pair, as every byte below 0x80 ends a character.
+size_t lastBackslash(std::string_view path) {
+  size_t at = path.rfind('\\');
+  while (at != std::string_view::npos) {
+    size_t leads = 0;
+    while (leads < at && isLeadByte(static_cast<unsigned char>(path[at - 1 - leads]))) ++leads;
+    if (leads % 2 == 0) return at;
+    at = at == 0 ? std::string_view::npos : path.rfind('\\', at - 1);
+  }
+  return at;
+}
+
+// Copies the lines of the folders that are reused from the old list; false when stopped. A plain
+// line copy: only the path of each main line is looked at, and a continuation line (the one
+// directly after its main line) goes with it. Lines are split as the catalogue reader splits
+// them and written with CR LF.
 bool copyReusable(ListBuildContext& c, const ListLocation& location, ListWriter& out, ReuseDecisions& reuse,
                   bool* writeFailed) {
   if (c.progress) {
@@ -349,29 +384,41 @@ bool copyReusable(ListBuildContext& c, const ListLocation& location, ListWriter&
     p.path = location.listPath;
     c.progress(p);
   }
-  std::unique_ptr<CatalogueReader> old = CatalogueReader::open(location.listPath);
+  File file;
+  if (!file.open(location.listPath, File::Mode::Read)) return true;
+  std::unique_ptr<ByteSource> source(new (std::nothrow) FileSource(std::move(file)));
+  std::unique_ptr<BlockLines> old = BlockLines::create(std::move(source), kContinuationLineLimit);
   if (!old) return true;
   std::string previous;
   bool reused = false;
-  while (old->next()) {
-    if (old->isSection()) continue;
-    std::string_view path = old->path();
-    long slash = findLastChar(path, '\\');
-    std::string_view folder = path.substr(0, slash < 0 ? 0 : static_cast<size_t>(slash) + 1);
-    if (folder.empty()) continue;
+  bool afterMain = false, mainCopied = false;
+  auto copy = [&](std::string_view line) {
+    if (!out.write(line) || !out.write("\r\n")) *writeFailed = true;
+    ++c.counts.reusedLines;
+  };
+  std::string_view line;
+  while (old->next(line)) {
+    bool continuation = !line.empty() && line[0] == '\\';
+    bool followsMain = afterMain;
+    afterMain = false;
+    if (continuation) {
+      if (followsMain && mainCopied) copy(line);
+      continue;  // one without its main line is passed over
+    }
+    if (line.empty() || (line.size() >= 2 && line.front() == '[' && line.back() == ']')) continue;
+    afterMain = true;
+    mainCopied = false;
+    std::string_view path = listedPathOf(line);
+    size_t slash = lastBackslash(path);
+    if (slash == std::string_view::npos) continue;
+    std::string_view folder = path.substr(0, slash + 1);
     if (folder != previous) {
       previous = std::string(folder);
       reused = reuse.reuse(folder, realPathOf(location, folder), realPathOf(location, path));
     }
     if (!reused) continue;
-    std::string lines(old->mainLine());
-    lines += "\r\n";
-    ++c.counts.reusedLines;
-    if (!old->continuationLine().empty()) {
-      lines.append(old->continuationLine()).append("\r\n");
-      ++c.counts.reusedLines;
-    }
-    if (!out.write(lines)) *writeFailed = true;
+    mainCopied = true;
+    copy(line);
     if (c.stopRequested && c.stopRequested()) return false;
   }
   return true;
@@ -403,7 +450,9 @@ BuildResult buildList(ListBuildContext& c, const ListLocation& location, bool th
   ListWriter out;
   void* block = allocCounted(sizeof(WorkArea));
   CountedBlock<WorkArea> work(block ? new (block) WorkArea : nullptr);
-  if (!work || !out.open(target)) return BuildResult::NotWritten;
+  // Beside an old list the new one is made only once it differs: an unchanged tree writes nothing.
+  bool opened = useTemporary ? out.openUnlessSame(target, location.listPath) || out.open(target) : out.open(target);
+  if (!work || !opened) return BuildResult::NotWritten;
 
   ReuseDecisions reuse(probe);
   bool writeFailed = false;
@@ -427,6 +476,11 @@ BuildResult buildList(ListBuildContext& c, const ListLocation& location, bool th
   if (!complete || !written) {
     removeFile(target);
     return complete ? BuildResult::NotWritten : BuildResult::Stopped;
+  }
+  if (out.unchanged()) {
+    removeFile(target);  // one left by an earlier run that was cut off
+    reuse.removeMarkers();
+    return BuildResult::Done;
   }
   makeWritable(location.listPath);
   RetryResult r = retryOnSharing([&] { return replaceFile(target, location.listPath); }, location.listPath, retry, stop);
@@ -453,16 +507,27 @@ namespace {
 RetryResult writeGroupList(const std::vector<LocationOutcome>& outcomes, const std::string& path, FileRetry& retry) {
   std::string temporary = path + ".TMP";
   makeWritable(temporary);
-  {
-    File create;
-    if (!create.open(temporary, File::Mode::Write) || !create.close()) return RetryResult::Failed;
-  }
+  // A group list that would come out the same is left as it is.
+  ListWriter out;
+  if (!(pathKindOf(path) == PathKind::File && out.openUnlessSame(temporary, path)) && !out.open(temporary))
+    return RetryResult::Failed;
+  constexpr size_t kPiece = 262144;
+  CountedBlock<char> piece = makeCountedBlock<char>(kPiece);
+  bool ok = piece != nullptr;
   for (const LocationOutcome& o : outcomes) {
+    if (!ok) break;
     if (o.listPath.empty() || pathKindOf(o.listPath) != PathKind::File) continue;  // a missing list adds nothing
-    if (appendFile(temporary, o.listPath) != AppendResult::Done) {
-      removeFile(temporary);
-      return RetryResult::Failed;
-    }
+    File in;
+    ok = in.open(o.listPath, File::Mode::Read);
+    for (long n; ok && (n = in.read(piece.get(), kPiece)) != 0;) ok = n > 0 && out.write(std::string_view(piece.get(), static_cast<size_t>(n)));
+  }
+  if (!out.close() || !ok) {
+    removeFile(temporary);
+    return RetryResult::Failed;
+  }
+  if (out.unchanged()) {
+    removeFile(temporary);  // one left by an earlier run that was cut off
+    return RetryResult::Done;
   }
   makeWritable(path);
   RetryResult r = retryOnSharing([&] { return replaceFile(temporary, path); }, path, retry,

@@ -1,5 +1,6 @@
 #include "catalog/list_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -158,9 +159,61 @@ bool ListWriter::open(std::string_view path) {
   close();
   failed_ = false;
   used_ = 0;
+  deferred_ = unchanged_ = false;
   if (!buffer_) buffer_ = makeCountedBlock<char>(kSize);
   if (!buffer_) return false;
   return file_.open(path, File::Mode::Write);
+}
+
+bool ListWriter::openUnlessSame(std::string_view path, std::string_view same) {
+  close();
+  failed_ = false;
+  used_ = 0;
+  unchanged_ = false;
+  matched_ = compareStart_ = 0;
+  compareLength_ = 0;
+  if (!buffer_) buffer_ = makeCountedBlock<char>(kSize);
+  if (!compare_) compare_ = makeCountedBlock<char>(kSize);
+  if (!buffer_ || !compare_ || !same_.open(same, File::Mode::Read)) return false;
+  path_ = std::string(path);
+  deferred_ = true;
+  return true;
+}
+
+bool ListWriter::matchesSame(std::string_view bytes) {
+  // compare_ holds the bytes of same from offset compareStart_ on (compareLength_ of them).
+  int64_t at = matched_;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    if (at < compareStart_ || at >= compareStart_ + static_cast<int64_t>(compareLength_)) {
+      long got = same_.readAt(at, compare_.get(), kSize);
+      if (got <= 0) return false;
+      compareStart_ = at;
+      compareLength_ = static_cast<size_t>(got);
+    }
+    size_t offset = static_cast<size_t>(at - compareStart_);
+    size_t n = std::min(bytes.size() - done, compareLength_ - offset);
+    if (std::memcmp(compare_.get() + offset, bytes.data() + done, n) != 0) return false;
+    done += n;
+    at += static_cast<int64_t>(n);
+  }
+  return true;
+}
+
+bool ListWriter::materialise() {
+  deferred_ = false;
+  if (!file_.open(path_, File::Mode::Write)) {
+    failed_ = true;
+  } else {
+    for (int64_t at = 0; at < matched_ && !failed_;) {
+      size_t want = static_cast<size_t>(std::min<int64_t>(matched_ - at, static_cast<int64_t>(kSize)));
+      long got = same_.readAt(at, compare_.get(), want);
+      if (got <= 0 || !file_.writeAll(std::string_view(compare_.get(), static_cast<size_t>(got)))) failed_ = true;
+      at += got > 0 ? got : 0;
+    }
+  }
+  same_.close();
+  return !failed_;
 }
 
 bool ListWriter::flushBuffer() {
@@ -171,6 +224,13 @@ bool ListWriter::flushBuffer() {
 }
 
 bool ListWriter::write(std::string_view bytes) {
+  if (deferred_) {
+    if (matchesSame(bytes)) {
+      matched_ += static_cast<int64_t>(bytes.size());
+      return true;
+    }
+    if (!materialise()) return false;
+  }
   if (!file_.isOpen() || failed_) return false;
   if (used_ + bytes.size() > kSize && !flushBuffer()) return false;
   if (bytes.size() > kSize) {
@@ -183,6 +243,15 @@ bool ListWriter::write(std::string_view bytes) {
 }
 
 bool ListWriter::close() {
+  if (deferred_) {
+    if (same_.size() == matched_) {
+      deferred_ = false;
+      unchanged_ = true;
+      same_.close();
+      return true;
+    }
+    if (!materialise()) return false;  // the output is the first part of same
+  }
   if (!file_.isOpen()) return !failed_;
   flushBuffer();
   if (!file_.close()) failed_ = true;

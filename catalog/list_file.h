@@ -98,19 +98,35 @@ class ListWriter {
 
   // Creates or truncates path.
   bool open(std::string_view path);
-  bool isOpen() const { return file_.isOpen(); }
+  // Like open, but path is made only once the output differs from the file same (or ends before
+  // it does): a refresh that would write the same list again then writes and replaces nothing.
+  // False when same cannot be read or memory is short.
+  bool openUnlessSame(std::string_view path, std::string_view same);
+  bool isOpen() const { return file_.isOpen() || deferred_; }
   bool write(std::string_view bytes);
   // Writes what is buffered and closes; false when any write failed.
   bool close();
+  // After close: the output was the file given to openUnlessSame byte for byte; nothing was made.
+  bool unchanged() const { return unchanged_; }
 
  private:
   bool flushBuffer();
+  // Whether bytes are what same holds next.
+  bool matchesSame(std::string_view bytes);
+  // Makes the file after all, beginning with the bytes that matched.
+  bool materialise();
 
-  static constexpr size_t kSize = 65536;
+  static constexpr size_t kSize = 262144;
   File file_;
   CountedBlock<char> buffer_;
   size_t used_ = 0;
   bool failed_ = false;
+  std::string path_;
+  File same_;
+  CountedBlock<char> compare_;
+  int64_t matched_ = 0, compareStart_ = 0;
+  size_t compareLength_ = 0;
+  bool deferred_ = false, unchanged_ = false;
 };
 
 // ---- reading ----

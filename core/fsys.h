@@ -72,6 +72,16 @@ struct FolderEntry {
 // Calls visit for every entry of the folder but "." and ".."; visit returns false to stop.
 // Returns false when the folder cannot be read.
 bool listFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit);
+// The same for walks that look only at names and kinds: name, isFolder and the reparse-point bit
+// are filled in, size, writeTime and the read-only bit may be left 0. The host build then needs no
+// stat per entry, as the folder listing itself tells files from folders.
+#ifdef _WIN32
+inline bool listFolderNames(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
+  return listFolder(folder, visit);  // the system's listing carries every detail anyway
+}
+#else
+bool listFolderNames(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit);
+#endif
 
 // The running program's full path, and the system's temporary folder ending with "\".
 std::string executablePath();

@@ -135,32 +135,58 @@ bool setFileAttributes(std::string_view path, uint32_t attributes) {
   return chmod(p.c_str(), mode) == 0;
 }
 
-bool listFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
+namespace {
+
+// Fills e from a stat of the entry; false when it is gone.
+bool statEntry(int at, const char* name, FolderEntry& e) {
+  struct stat st;
+  if (fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  struct stat target;
+  bool link = S_ISLNK(st.st_mode);
+  if (link && fstatat(at, name, &target, 0) == 0) st = target;
+  e.isFolder = S_ISDIR(st.st_mode);
+  e.attributes = e.isFolder ? kAttrFolder : kAttrArchive;
+  if (link) e.attributes |= kAttrReparsePoint;
+  if (!(st.st_mode & S_IWUSR)) e.attributes |= kAttrReadOnly;
+  e.size = st.st_size;
+  e.writeTime = static_cast<uint64_t>(st.st_mtime) * 10000000ull + kUnixEpochAsFileTime;
+  return true;
+}
+
+// detailed: stat every entry; otherwise only links and entries of unknown kind.
+bool listEntries(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit, bool detailed) {
   std::string base = host(folder);
   if (base.empty()) base.push_back('.');
   DIR* dir = opendir(base.c_str());
   if (!dir) return false;
   // Stat relative to the open folder: no path lookup from the root per entry.
   int at = dirfd(dir);
+  FolderEntry e;
   while (dirent* d = readdir(dir)) {
     if (!std::strcmp(d->d_name, ".") || !std::strcmp(d->d_name, "..")) continue;
-    struct stat st;
-    if (fstatat(at, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    FolderEntry e;
     e.name = d->d_name;
-    struct stat target;
-    bool link = S_ISLNK(st.st_mode);
-    if (link && fstatat(at, d->d_name, &target, 0) == 0) st = target;
-    e.isFolder = S_ISDIR(st.st_mode);
-    e.attributes = e.isFolder ? kAttrFolder : kAttrArchive;
-    if (link) e.attributes |= kAttrReparsePoint;
-    if (!(st.st_mode & S_IWUSR)) e.attributes |= kAttrReadOnly;
-    e.size = st.st_size;
-    e.writeTime = static_cast<uint64_t>(st.st_mtime) * 10000000ull + kUnixEpochAsFileTime;
+    if (detailed || d->d_type == DT_UNKNOWN || d->d_type == DT_LNK) {
+      if (!statEntry(at, d->d_name, e)) continue;
+    } else {
+      e.isFolder = d->d_type == DT_DIR;
+      e.attributes = e.isFolder ? kAttrFolder : kAttrArchive;
+      e.size = 0;
+      e.writeTime = 0;
+    }
     if (!visit(e)) break;
   }
   closedir(dir);
   return true;
+}
+
+}  // namespace
+
+bool listFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
+  return listEntries(folder, visit, true);
+}
+
+bool listFolderNames(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
+  return listEntries(folder, visit, false);
 }
 
 std::string executablePath() {

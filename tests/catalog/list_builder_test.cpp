@@ -216,6 +216,55 @@ TEST_F(Build, InterleavedRunsOfAFolderAreTreatedAlike) {
   EXPECT_EQ(context.counts.analysed, 2);
 }
 
+// The copy splits the old list as the catalogue reader does: any line end, sections and
+// continuation lines without their main line dropped; what it keeps is written with CR LF.
+TEST_F(Build, ReusedLinesAreTakenAsTheReaderTakesThem) {
+  put("a.mp3");
+  put("b.mp3");
+  const std::string a = "\"" + listed("a.mp3") + "\" \"t\" \"\" \"\" \"\" \"\" 0 -2 \"\" \"\"";
+  const std::string frames = "\\\"c1\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\"";
+  const std::string b = "\"" + listed("b.mp3") + "\"";
+  ASSERT_TRUE(writeBytes(location.listPath, a + "\n" + frames + "\r[CD 1]\r\n\\\"orphan\"\r\n" + b +
+                                                "\n\r\r\n\\\"after an empty line\"\r\n"));
+  ASSERT_EQ(build(), sx::BuildResult::Done);
+  EXPECT_EQ(readBytes(location.listPath), a + "\r\n" + frames + "\r\n" + b + "\r\n");
+  EXPECT_EQ(context.counts.reusedLines, 3);
+  EXPECT_EQ(context.counts.analysed, 0);
+  EXPECT_EQ(context.counts.files, 2);
+}
+
+// A refresh that comes to the same list leaves the old one in place, read-only bit and all; the
+// group list likewise. A change is written as before.
+TEST_F(Build, UnchangedTreeReplacesNothing) {
+  put("a.mp3");
+  put("sub\\b.mp3");
+  sx::ListBuildJob job;
+  job.locations = {location.folder};
+  job.groupTitle = "기본검색";
+  job.listFolder = dir / "lists\\";
+  sx::listBuildStopRequested = false;
+  ASSERT_TRUE(sx::runListBuild(job).groupListWritten);
+  const std::string list = readBytes(location.listPath), group = dir / "lists\\기본검색.lst";
+  ASSERT_TRUE(sx::setFileAttributes(location.listPath, sx::kAttrReadOnly));
+  ASSERT_TRUE(sx::setFileAttributes(group, sx::kAttrReadOnly));
+  sx::ListBuildSummary s = sx::runListBuild(job);
+  ASSERT_TRUE(s.groupListWritten);
+  EXPECT_EQ(s.locations[0].counts.reusedFolders, 2);
+  EXPECT_EQ(readBytes(location.listPath), list);
+  EXPECT_NE(sx::fileAttributes(location.listPath) & sx::kAttrReadOnly, 0u);
+  EXPECT_NE(sx::fileAttributes(group) & sx::kAttrReadOnly, 0u);
+  EXPECT_EQ(sx::pathKind(location.listPath.substr(0, location.listPath.size() - 3) + "TMP"), 0);
+  EXPECT_EQ(sx::pathKind(group + ".TMP"), 0);
+
+  put("sub\\변경");
+  put("sub\\c.mp3");
+  s = sx::runListBuild(job);
+  ASSERT_TRUE(s.groupListWritten);
+  EXPECT_EQ(paths(), listedPaths({"a.mp3", "sub\\b.mp3", "sub\\c.mp3"}));
+  EXPECT_EQ(readBytes(group), readBytes(location.listPath));
+  EXPECT_EQ(sx::fileAttributes(location.listPath) & sx::kAttrReadOnly, 0u);
+}
+
 TEST_F(Build, FolderWhoseFirstFileIsGoneIsRescanned) {
   put("a.mp3");
   put("b.mp3");

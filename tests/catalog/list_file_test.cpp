@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "media/id3.h"
+#include "tests/core/temp_tree.h"
 
 namespace {
 
@@ -231,6 +232,39 @@ TEST(ListFile, ReaderRules) {
   EXPECT_STREQ(e->playTime, "1:02:03");
   EXPECT_FALSE(reader->next());
   EXPECT_FALSE(reader->failed());
+}
+
+// Beside an old list the writer makes its file only once the output leaves the old bytes: the
+// same output makes nothing, any other (a change inside, a shorter or a longer one, pieces larger
+// than the writer's buffer) makes the whole new output.
+TEST(ListFile, WriterMakesNothingForTheSameBytes) {
+  sx::testing::TempTree dir("unless_same");
+  const std::string old = "\"A\\x.mp3\"\r\n\\\"t\"\r\n" + std::string(300000, 'z') + "\r\n\"A\\y.mp3\"\r\n";
+  ASSERT_TRUE(sx::testing::writeBytes(dir / "old.LST", old));
+  struct Case {
+    std::vector<std::string> pieces;
+    bool unchanged;
+  } cases[] = {
+      {{old}, true},
+      {{old.substr(0, 7), old.substr(7, 250000), old.substr(250007)}, true},
+      {{old.substr(0, 20), "Q", old.substr(21)}, false},
+      {{old.substr(0, old.size() - 5)}, false},
+      {{old, "\"A\\z.mp3\"\r\n"}, false},
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    std::string expected;
+    for (const std::string& p : c.pieces) expected += p;
+    sx::removeFile(dir / "new.TMP");
+    sx::ListWriter out;
+    ASSERT_TRUE(out.openUnlessSame(dir / "new.TMP", dir / "old.LST"));
+    for (const std::string& p : c.pieces) ASSERT_TRUE(out.write(p));
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(out.unchanged(), c.unchanged) << expected.size();
+    EXPECT_EQ(sx::testing::readBytes(dir / "new.TMP"), c.unchanged ? "<missing>" : expected) << expected.size();
+  }
+  sx::ListWriter out;
+  EXPECT_FALSE(out.openUnlessSame(dir / "new.TMP", dir / "absent.LST"));
 }
 
 }  // namespace

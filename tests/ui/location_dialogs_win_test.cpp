@@ -7,9 +7,6 @@
 #include <commctrl.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +16,7 @@
 #include "core/wintext_win.h"
 #include "tests/core/temp_folder.h"
 #include "tests/ui/main_window_fixture_win.h"
+#include "tests/ui/modal_guard_win.h"
 #include "ui/listview_win.h"
 #include "ui/location_dialogs_win.h"
 #include "ui/main_window_win.h"
@@ -97,36 +95,6 @@ std::string addFolder(HWND group, const char* folder, int radio, const char* cus
   return caption;
 }
 
-// Ends whatever is still open over owner (after a failed check), innermost first and past the
-// dialogs' own questions. Done once nothing has been open for a while, as a box may be on its way.
-void closeEverything(HWND owner) {
-  int quietRounds = 0;
-  for (int round = 0; round < 200 && quietRounds < 5; ++round) {
-    std::vector<HWND> open;
-    std::function<void(HWND)> collect = [&](HWND w) {
-      for (HWND child : ownedWindows(w)) {
-        open.push_back(child);
-        collect(child);
-      }
-    };
-    collect(owner);
-    if (open.empty()) {
-      ++quietRounds;
-    } else {
-      quietRounds = 0;
-      HWND top = open.back();
-      EndDialog(top, isMessageBox(top) ? IDOK : IDCANCEL);
-    }
-    Sleep(200);
-  }
-  if (quietRounds < 5) {
-    // The modal loops would never return: end the run as failed rather than hang it.
-    std::fprintf(stderr, "location dialogs: windows stayed open after a failed check\n");
-    std::fflush(stderr);
-    std::_Exit(3);
-  }
-}
-
 class LocationDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -159,6 +127,7 @@ TEST_F(LocationDialogs, MainWindowCreatesGroupsAndShowsTheSelectedOne) {
   EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
   EXPECT_EQ(windowText(GetDlgItem(main, IDC_LOCATION_TEXT)), "");
 
+  sxtest::ModalGuard guard({main});
   struct Seen {
     std::string managerCaption, groupCaption, proposed, noFolders, folderCaption, secondProposed;
     bool titleEnabled = false;
@@ -195,7 +164,7 @@ TEST_F(LocationDialogs, MainWindowCreatesGroupsAndShowsTheSelectedOne) {
       press(manager, IDOK);
       waitGone(manager);
     }
-    closeEverything(main);
+    guard.closeLeftovers();
     done = true;
   });
   PostMessageW(main, WM_COMMAND, IDC_LOCATION_MANAGER, 0);
@@ -238,6 +207,7 @@ TEST_F(LocationDialogs, ManagerRefusesDuplicatesAndAsksBeforeDiscarding) {
   HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(owner, nullptr);
+  sxtest::ModalGuard guard({owner});
 
   struct Seen {
     std::string editNothing, editCaption, duplicate, discardGroup, deleteAsk, discardManager;
@@ -290,7 +260,7 @@ TEST_F(LocationDialogs, ManagerRefusesDuplicatesAndAsksBeforeDiscarding) {
       seen.discardManager = answerBox(manager, IDOK);
       waitGone(manager);
     }
-    closeEverything(owner);
+    guard.closeLeftovers();
   });
   EXPECT_EQ(sx::openLocationManager(owner), IDCANCEL);
   driver.join();
@@ -319,7 +289,7 @@ TEST_F(LocationDialogs, ManagerRefusesDuplicatesAndAsksBeforeDiscarding) {
       press(manager, IDCANCEL);
       asked = boxAppears(manager);
     }
-    closeEverything(owner);
+    guard.closeLeftovers();
   });
   EXPECT_EQ(sx::openLocationManager(owner), IDCANCEL);
   quiet.join();

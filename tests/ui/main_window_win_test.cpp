@@ -17,6 +17,7 @@
 #include "core/wintext_win.h"
 #include "tests/core/temp_folder.h"
 #include "tests/ui/main_window_fixture_win.h"
+#include "tests/ui/modal_guard_win.h"
 #include "ui/commands.h"
 #include "ui/listview_win.h"
 #include "ui/main_window_win.h"
@@ -217,6 +218,7 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   EXPECT_EQ(ListView_GetItemCount(second), 3);
   std::atomic<bool> boxAppeared{false};
   const std::wstring boxTitle = sx::toWide(textOf(main));  // not from the watcher: main's thread waits for it
+  sxtest::ModalGuard guard({main});
   std::thread watcher([&] {
     for (int i = 0; i < 30; ++i) {
       Sleep(50);
@@ -225,6 +227,7 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
         PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
       }
     }
+    if (guard.closeLeftovers() > 0) boxAppeared = true;  // one that came late
   });
   PostMessageW(main, WM_COMMAND, MAKEWPARAM(50, 0), 0);
   pump(300);
@@ -252,6 +255,7 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
           PostMessageW(box, WM_COMMAND, IDOK, 0);
         }
       }
+      guard.closeLeftovers();
     });
     PostMessageW(main, sx::kMsgWorkerNotice, IDC_SEARCH_METHOD, reinterpret_cast<LPARAM>(text));
     pump(500);

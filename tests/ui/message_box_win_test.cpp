@@ -11,6 +11,7 @@
 
 #include "core/wintext_win.h"
 #include "tests/ui/main_window_fixture_win.h"
+#include "tests/ui/modal_guard_win.h"
 #include "ui/message_box_win.h"
 
 namespace {
@@ -69,6 +70,7 @@ TEST(SystemMessageBox, CaptionFromTheOwnerIconByDefaultAndTheButtonsAnswer) {
                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(owner, nullptr);
     Seen seen;
+    sxtest::ModalGuard guard({owner});
     std::thread driver([&] {
       for (int i = 0; i < 100; ++i) {
         Sleep(30);
@@ -83,6 +85,7 @@ TEST(SystemMessageBox, CaptionFromTheOwnerIconByDefaultAndTheButtonsAnswer) {
           PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
         return;
       }
+      guard.closeLeftovers();  // a box not found where expected is still a box to end
     });
     const int answer = sx::messageBox(owner, "확인하세요", c.style);
     driver.join();

@@ -20,6 +20,7 @@
 #include "core/wintext_win.h"
 #include "tests/core/temp_folder.h"
 #include "tests/ui/main_window_fixture_win.h"
+#include "tests/ui/modal_guard_win.h"
 #include "ui/main_window_win.h"
 #include "ui/refresh_dialog_win.h"
 #include "ui/res/main_ids.h"
@@ -126,6 +127,7 @@ class RefreshWindow : public ::testing::Test {
     // fault shows as a failure, not as a test that never returns.
     dialogLingered_ = false;
     std::atomic<bool> driverDone{false};
+    sxtest::ModalGuard guard({main_});
     std::thread driver([&] {
       HWND dialog = waitForDialog(kRefreshCaption, nullptr, act ? 5000 : 1000);
       if (act) act(dialog);
@@ -133,10 +135,9 @@ class RefreshWindow : public ::testing::Test {
       // Generous: Wine waits on the X server while windows change state.
       auto open = [dialog] { return dialog && IsWindow(dialog) && IsWindowVisible(dialog); };
       while (open() && GetTickCount() - start < 10000) Sleep(20);
-      if (open()) {
-        dialogLingered_ = true;
-        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-      }
+      if (open()) dialogLingered_ = true;
+      // Also a box left over it, which a posted cancel would not reach.
+      guard.closeLeftovers();
       driverDone = true;
     });
     std::set<std::string> statuses;
@@ -238,11 +239,13 @@ TEST_F(RefreshWindow, RunningBuildShowsTheWaitDialogForRefreshAndExit) {
 
   // 79 while it runs: only the wait dialog; Esc closes it and the build goes on.
   bool waitShown = false, refreshShown = false;
+  sxtest::ModalGuard guard({main_});
   std::thread driver([&] {
     HWND wait = waitForDialog(kWaitCaption);
     waitShown = wait != nullptr;
     refreshShown = findDialog(kRefreshCaption) != nullptr;
     if (wait) PostMessageW(wait, WM_COMMAND, IDCANCEL, 0);
+    guard.closeLeftovers();
   });
   PostMessageW(main_, WM_COMMAND, 79, 0);
   pumpNoting(main_, 1500, nullptr);
@@ -259,7 +262,10 @@ TEST_F(RefreshWindow, RunningBuildShowsTheWaitDialogForRefreshAndExit) {
   std::thread stopper([&] {
     HWND wait = waitForDialog(kWaitCaption);
     exitWaitShown = wait != nullptr;
-    if (!wait) return;
+    if (!wait) {
+      release = true;  // let the build end, so that the exit does not wait on it
+      return;
+    }
     PostMessageW(wait, WM_COMMAND, IDOK, 0);
     for (int i = 0; i < 100 && !sx::listBuildStopRequested; ++i) Sleep(10);
     stopSeen = sx::listBuildStopRequested;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "core/wintext_win.h"
 #include "tests/core/temp_folder.h"
 #include "tests/ui/dialog_builder_win.h"
+#include "tests/ui/modal_guard_win.h"
 #include "ui/dialog_hook_win.h"
 #include "ui/bitmap_win.h"
 #include "ui/combo_history_win.h"
@@ -76,13 +78,15 @@ class Toolkit : public ::testing::Test {
   // Runs check on a second thread while the test thread sits in a modal dialog, and makes sure
   // no dialog stays open when the check fails.
   void drive(const std::function<void()>& check) {
+    guard_ = std::make_unique<sxtest::ModalGuard>(std::vector<HWND>{owner_});
     driver_ = std::thread([this, check] {
       check();
-      for (HWND w : ownedWindows(owner_)) PostMessageW(w, WM_COMMAND, IDCANCEL, 0);
+      guard_->closeLeftovers();
     });
   }
   void finish() {
     if (driver_.joinable()) driver_.join();
+    guard_.reset();
   }
 
   static std::vector<HWND> ownedWindows(HWND owner) { return sxtest::ownedWindows(owner); }
@@ -101,6 +105,7 @@ class Toolkit : public ::testing::Test {
   std::unique_ptr<sx::Settings> store_;
   HWND owner_ = nullptr;
   std::thread driver_;
+  std::unique_ptr<sxtest::ModalGuard> guard_;
 };
 
 // A resizable dialog with a main control, a button right below it and the name control.

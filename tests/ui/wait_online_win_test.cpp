@@ -15,6 +15,7 @@
 #include "net/internet_probe.h"
 #include "net/ping_win.h"
 #include "tests/core/temp_folder.h"
+#include "tests/ui/modal_guard_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/toolkit_settings.h"
 #include "ui/wait_online_win.h"
@@ -128,11 +129,14 @@ TEST_F(WaitOnlineDialog, ClosesItselfWhenAnAddressAnswers) {
   sx::internetAvailable = false;
   DWORD self = GetCurrentThreadId();
   std::atomic<DWORD> shown{0}, hidden{0};
+  sxtest::ModalGuard guard;
   std::thread watcher([&] {
     HWND dialog = findDialog(self, 5000);
-    if (!dialog) return;
-    shown = GetTickCount();
-    hidden = waitHidden(dialog, 5000);
+    if (dialog) {
+      shown = GetTickCount();
+      hidden = waitHidden(dialog, 5000);
+    }
+    guard.closeLeftovers();
   });
   EXPECT_TRUE(run());
   watcher.join();
@@ -152,6 +156,7 @@ TEST_F(WaitOnlineDialog, ButtonRunsOfflineAndNothingIsSent) {
   DWORD self = GetCurrentThreadId();
   std::atomic<bool> stayedOpen{false}, pressed{false};
   std::atomic<LONG> left{0}, top{0};
+  sxtest::ModalGuard guard;
   std::thread user([&] {
     HWND dialog = findDialog(self, 5000);
     if (!dialog) return;
@@ -168,8 +173,13 @@ TEST_F(WaitOnlineDialog, ButtonRunsOfflineAndNothingIsSent) {
     if (sx::fromWide(caption) != "오프라인 모드로 동작") return;
     pressed = PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button)) != FALSE;
   });
+  // The dialog ends only by an answer or a button: whatever the user thread left open is ended.
+  std::thread cleanup([&] {
+    user.join();
+    guard.closeLeftovers();
+  });
   bool online = run();
-  user.join();
+  cleanup.join();
   EXPECT_EQ(left.load(), 123);
   EXPECT_EQ(top.load(), 77);
   EXPECT_TRUE(stayedOpen.load());
@@ -183,6 +193,7 @@ TEST_F(WaitOnlineDialog, AddressConfiguredWhileWaitingIsUsed) {
   probeAt({"none", "none", "none", "none"});
   DWORD self = GetCurrentThreadId();
   std::atomic<DWORD> changed{0}, hidden{0};
+  sxtest::ModalGuard guard;
   std::thread user([&] {
     HWND dialog = findDialog(self, 5000);
     if (!dialog) return;
@@ -191,8 +202,12 @@ TEST_F(WaitOnlineDialog, AddressConfiguredWhileWaitingIsUsed) {
     changed = GetTickCount();
     hidden = waitHidden(dialog, 5000);
   });
+  std::thread cleanup([&] {
+    user.join();
+    guard.closeLeftovers();
+  });
   bool online = run();
-  user.join();
+  cleanup.join();
   EXPECT_TRUE(online);
   ASSERT_NE(changed.load(), 0u);
   ASSERT_NE(hidden.load(), 0u);
