@@ -22,6 +22,7 @@ enum class CommandKind {
   RefreshTagView,  // 49: only posted while the tag view is open
   LocationManager,  // 74: on OK the location combo is reloaded
   LocationGroup,    // 99, CBN_SELCHANGE
+  SearchDialog,     // 82 targets, 108 method
   NotYet,        // a function that comes later: the shared notice
   NotYetText,    // the same for a posted command whose lParam is a counted text to free
 };

@@ -14,6 +14,8 @@
 #include "ui/program_start_win.h"
 #include "ui/refresh_dialog_win.h"
 #include "ui/res/main_ids.h"
+#include "ui/search_dialogs_win.h"
+#include "ui/search_run_win.h"
 #include "ui/shell_state.h"
 
 namespace sx {
@@ -51,7 +53,7 @@ void onFind(HWND dialog) {
       shellFlags().searchStopRequested = true;
       break;
     case FindAction::StartSearch:
-      showNotAvailable(commandFor(1).name);
+      startSearch(dialog);
       break;
   }
 }
@@ -134,6 +136,12 @@ void onMainCommand(HWND dialog, int id, int code, LPARAM lParam) {
       return;
     case CommandKind::LocationGroup:
       onLocationGroupSelected(dialog);
+      return;
+    case CommandKind::SearchDialog:
+      if (id == 82)
+        openSearchTargetDialog(dialog);
+      else
+        openSearchMethodDialog(dialog);
       return;
     case CommandKind::NotYetText:
       freeCounted(reinterpret_cast<void*>(lParam));

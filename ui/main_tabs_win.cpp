@@ -8,6 +8,7 @@
 #include "ui/menu_win.h"
 #include "ui/message_box_win.h"
 #include "ui/res/main_ids.h"
+#include "ui/search_run_win.h"
 #include "ui/shell_state.h"
 #include "ui/subclass_win.h"
 
@@ -81,6 +82,7 @@ HWND currentResultList() { return listWindow(mainState().resultTabs.currentList(
 void setUpResultList(HWND dialog, HWND list) {
   SetWindowLongPtrW(list, GWLP_ID, IDC_RESULT_LIST);
   addListColumns(dialog, IDC_RESULT_LIST, kResultHeaders, kResultWidths, kResultAlignments);
+  attachResultIcons(list);
 }
 
 void setUpResultTabs(HWND dialog) {
@@ -201,7 +203,11 @@ LRESULT onResultListNotify(HWND dialog, NMHDR* header) {
       return 0;
     }
     case LVN_COLUMNCLICK:
-      // Sorting comes with the search; a list being filled must not be sorted then.
+      // A list being filled is not sorted under the search.
+      if (tabs.mayChange(listKey(list)))
+        sortResultList(list, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+      else
+        MessageBeep(MB_ICONEXCLAMATION);
       return 0;
     case LVN_BEGINDRAG:
       // Dragging rows out needs their targets, which come with the result actions.

@@ -1,0 +1,22 @@
+// The search command of the main window: starts the search thread over the current result list
+// and ends it in the window; the result list's icons and its sorting by a column.
+#pragma once
+#include <windows.h>
+
+namespace sx {
+
+// Sent (not posted) by the search thread as its last use of the window: lParam points to the
+// thread's outcome, handled on the window's thread.
+constexpr UINT kMsgSearchEnded = WM_APP + 102;
+
+// Command 1 when no search runs: validates the form, picks the result tab and starts the thread.
+void startSearch(HWND dialog);
+// kMsgSearchEnded.
+void onSearchEnded(HWND dialog, LPARAM lParam);
+
+// The 16 x 16 media icons of the result rows, shared by every result list.
+void attachResultIcons(HWND list);
+// Column click: sorts the list by the column, ascending.
+void sortResultList(HWND list, int column);
+
+}  // namespace sx
