@@ -295,8 +295,8 @@ INT_PTR CALLBACK mainWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case kMsgWorkerNotice:
       onWorkerNotice(dialog, wParam, lParam);
       return TRUE;
-    case kMsgSearchEnded:
-      onSearchEnded(dialog, lParam);
+    case kMsgSearchThread:
+      onSearchThreadMessage(dialog, wParam, lParam);
       return TRUE;
     case kMsgTrayNotify:
       onTrayNotify(dialog, lParam);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "catalog/locations.h"
 #include "catalog/search.h"
@@ -69,25 +70,38 @@ std::string volumeLabel(std::string_view folder) {
   return fromWide(name);
 }
 
-// Rows go straight into the list the search was started for; the window's thread serves the
-// sent messages while it waits in its loop or in any modal one (the exit's wait included).
+// A found row on its way to the list: its cells, icon and row number.
+struct PendingRow {
+  std::string cells[kResultColumns];
+  int icon = 0;
+  int number = 0;
+};
+
+struct RowBatch {
+  HWND list;
+  std::vector<PendingRow> rows;
+};
+
+// Rows go to the list the search was started for. A message across threads costs about a
+// millisecond under Wine, so they travel in batches and the window's thread inserts them; the
+// window serves the sent messages in its loop and in any modal one (the exit's wait included).
 class ListSink : public SearchSink {
  public:
-  ListSink(HWND dialog, HWND list) : dialog_(dialog), list_(list) {}
+  ListSink(HWND dialog, HWND list) : dialog_(dialog), batch_{list, {}} {}
 
   void addRow(const FoundRow& row) override {
-    const int index = insert(rowColumn(row, 0), mediaIcon(row.name));
-    if (index < 0) return;
-    for (int column = 1; column < kResultColumns; ++column) {
-      const std::string text = rowColumn(row, column);
-      if (!text.empty()) setCellText(list_, index, column, text);
-    }
+    PendingRow& pending = next(mediaIcon(row.name));
+    for (int column = 0; column < kResultColumns; ++column) pending.cells[column] = rowColumn(row, column);
+    if (batch_.rows.size() >= kBatchRows || GetTickCount() - lastFlush_ >= kBatchMilliseconds) flush();
   }
   void addCapRow() override {
-    const int index = insert(kCapRowLabel, mediaIcon(""));
-    if (index >= 0) setCellText(list_, index, 2, kCapRowText);
+    PendingRow& pending = next(mediaIcon(""));
+    pending.cells[0] = kCapRowLabel;
+    pending.cells[2] = kCapRowText;
+    flush();
   }
   void showCounts(long long found, long long scanned) override {
+    flush();
     setText(dialog_, IDC_SCANNED_COUNT, formatString(31, "%,d", scanned));
     setText(dialog_, IDC_FOUND_COUNT, formatString(31, "%,d", found));
   }
@@ -95,24 +109,49 @@ class ListSink : public SearchSink {
     return toolkitSettings().readInt("Config", "SelSrchTarget", kDefaultSearchTargets);
   }
 
+  void flush() {
+    lastFlush_ = GetTickCount();
+    if (batch_.rows.empty()) return;
+    SendMessageW(dialog_, kMsgSearchThread, kSearchRows, reinterpret_cast<LPARAM>(&batch_));
+    batch_.rows.clear();
+  }
+
  private:
-  int insert(std::string_view label, int icon) {
-    std::wstring text = toWide(label);
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    item.iItem = rowNumber_;
-    item.pszText = text.data();
-    item.iImage = icon;
-    item.lParam = rowNumber_;
-    const int index = static_cast<int>(SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    if (index >= 0) ++rowNumber_;
-    return index;
+  static constexpr size_t kBatchRows = 200;
+  static constexpr DWORD kBatchMilliseconds = 100;
+
+  PendingRow& next(int icon) {
+    PendingRow& pending = batch_.rows.emplace_back();
+    pending.icon = icon;
+    pending.number = rowNumber_++;
+    return pending;
   }
 
   HWND dialog_;
-  HWND list_;
+  RowBatch batch_;
   int rowNumber_ = 0;
+  DWORD lastFlush_ = GetTickCount();
 };
+
+void insertRows(const RowBatch& batch) {
+  HWND list = batch.list;
+  if (!IsWindow(list)) return;
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  for (const PendingRow& row : batch.rows) {
+    std::wstring text = toWide(row.cells[0]);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    item.iItem = row.number;
+    item.pszText = text.data();
+    item.iImage = row.icon;
+    item.lParam = row.number;
+    const int index = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    if (index < 0) continue;
+    for (int column = 1; column < kResultColumns; ++column)
+      if (!row.cells[column].empty()) setCellText(list, index, column, row.cells[column]);
+  }
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+}
 
 struct SearchJob {
   HWND dialog;
@@ -125,7 +164,8 @@ void searchThread(std::unique_ptr<SearchJob> job) {
   {
     ListSink sink(job->dialog, job->list);
     job->outcome = runSearch(job->request, sink, shellFlags().searchStopRequested);
-    SendMessageW(job->dialog, kMsgSearchEnded, 0, reinterpret_cast<LPARAM>(job.get()));
+    sink.flush();
+    SendMessageW(job->dialog, kMsgSearchThread, kSearchEnded, reinterpret_cast<LPARAM>(job.get()));
     job.reset();
   }
   // The last act: from here on the exit may take the window down.
@@ -212,12 +252,16 @@ void startSearch(HWND dialog) {
     std::thread(searchThread, std::move(job)).detach();
   } catch (...) {
     // No thread: the search never ran.
-    onSearchEnded(dialog, 0);
+    onSearchThreadMessage(dialog, kSearchEnded, 0);
     flags.searchRunning = false;
   }
 }
 
-void onSearchEnded(HWND dialog, LPARAM lParam) {
+void onSearchThreadMessage(HWND dialog, WPARAM wParam, LPARAM lParam) {
+  if (wParam == kSearchRows) {
+    if (lParam) insertRows(*reinterpret_cast<const RowBatch*>(lParam));
+    return;
+  }
   const auto* job = reinterpret_cast<const SearchJob*>(lParam);
   if (job) {
     const SearchEnd end = searchEnd(job->outcome, job->request.form.general, shellFlags().searchStopRequested);

@@ -5,14 +5,17 @@
 
 namespace sx {
 
-// Sent (not posted) by the search thread as its last use of the window: lParam points to the
-// thread's outcome, handled on the window's thread.
-constexpr UINT kMsgSearchEnded = WM_APP + 102;
+// Sent (not posted) by the search thread to the main window, handled on the window's thread:
+// wParam kSearchRows with a batch of found rows for the list the search fills, or kSearchEnded,
+// the thread's last use of the window, with its outcome.
+constexpr UINT kMsgSearchThread = WM_APP + 102;
+constexpr WPARAM kSearchRows = 0;
+constexpr WPARAM kSearchEnded = 1;
 
 // Command 1 when no search runs: validates the form, picks the result tab and starts the thread.
 void startSearch(HWND dialog);
-// kMsgSearchEnded.
-void onSearchEnded(HWND dialog, LPARAM lParam);
+// kMsgSearchThread.
+void onSearchThreadMessage(HWND dialog, WPARAM wParam, LPARAM lParam);
 
 // The 16 x 16 media icons of the result rows, shared by every result list.
 void attachResultIcons(HWND list);

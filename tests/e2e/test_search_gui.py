@@ -132,7 +132,7 @@ def test_general_search_of_the_demo_fills_the_list_and_new_labels_get_tabs(demo,
         assert int(r["texts"][24]) == len(r["texts"][1].encode("cp949")) - len("팝\\".encode("cp949")), r
     assert w.text(FOUND_COUNT) == "4"
     assert w.text(SCANNED_COUNT) == "30"
-    assert w.text(STATUS_LINE) == ""
+    # (The status line is left alone: once the search is over the timers may show a player there.)
     assert w.tab_count() == 1  # the empty first tab took the label
     assert w.no_message_box()
 
@@ -191,7 +191,6 @@ def test_second_press_stops_a_running_search(profile, window):
     w.wait_idle(timeout=60)
     assert 0 <= scanned(w) < BIG_LINES * BIG_LISTS
     assert len(w.rows()) == 1001  # the rows found so far stay
-    assert w.text(STATUS_LINE) == ""
     assert w.no_message_box()  # a stopped search says nothing
     assert w.close() == 0
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,15 +67,18 @@ int tickedTargets(HWND dialog) {
 // failed check ends the run rather than hang it.
 template <typename Open, typename Drive>
 int runDialog(HWND owner, Open open, Drive drive) {
+  std::atomic<bool> returned{false};
   std::thread driver([&] {
     HWND dialog = waitOwned(owner);
     if (dialog) drive(dialog);
-    if (dialog && !waitGone(dialog)) {
+    for (int i = 0; i < 100 && !returned; ++i) Sleep(50);
+    if (dialog && !returned) {
       std::fprintf(stderr, "search dialogs: a dialog stayed open\n");
       std::_Exit(3);
     }
   });
   const int result = open(owner);
+  returned = true;
   driver.join();
   return result;
 }
@@ -174,6 +178,9 @@ TEST_F(SearchDialogs, TargetRoundTrip) {
     press(dialog, IDOK);
     seen.noneMessage = answerBox(dialog);
     seen.stayed = IsWindow(dialog) && IsWindowVisible(dialog);
+    // Back in front first: the activation that follows the box must not race the next click.
+    for (int i = 0; i < 100 && GetForegroundWindow() != dialog; ++i) Sleep(20);
+    Sleep(100);
     press(dialog, IDC_ALL_TARGETS);
     Sleep(100);
     seen.afterAll = tickedTargets(dialog);
