@@ -125,7 +125,7 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   EXPECT_EQ(SendDlgItemMessageW(main, IDC_SEARCH_TEXT, CB_GETCOUNT, 0, 0), 2);
   EXPECT_EQ(IsDlgButtonChecked(main, IDC_REMOTE_TARGET), BST_UNCHECKED);
   // Genres: the empty entry, the user's, then the fixed names.
-  EXPECT_EQ(SendDlgItemMessageW(main, IDC_GENRE, CB_GETCOUNT, 0, 0), 1 + 1 + 22);
+  EXPECT_EQ(SendDlgItemMessageW(main, IDC_GENRE, CB_GETCOUNT, 0, 0), 1 + 1 + 23);
   // Switching the search kind moves the enabled fields.
   SendMessageW(main, WM_COMMAND, IDC_GENERAL_SEARCH, 0);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, IDC_FILE_NAME)));
