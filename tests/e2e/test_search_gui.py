@@ -201,3 +201,50 @@ def test_exit_during_a_search_waits_for_it_and_ends_cleanly(profile, window):
     gui.wait_until(lambda: w.text(FIND) == STOP_TEXT)
     assert w.close() == 0
     assert "MemLeak" not in w.program.stderr
+
+
+def answer_box(w):
+    """The text of the message box over the main window, answered with OK."""
+    box = gui.wait_window("#32770", MAIN_TITLE, timeout=20, pid=w.program.pid)
+    text = gui.get_text(box, 0xFFFF)
+    gui.send_message(box, gui.WM_COMMAND, gui.IDOK, 0)
+    gui.wait_gone("#32770", MAIN_TITLE, timeout=10, pid=w.program.pid)
+    return text
+
+
+def test_messages_history_and_user_genre(profile, window):
+    built, missing = "Y:\\HAS\\", "Y:\\NONE\\"
+    folder = profile([built, missing])
+    write_list(folder, built, 3, title="발라드 HIT")
+    w = window(folder)
+    refresh = "찾을 위치 Y:\\NONE\\*.mp3는 새로고침을 해야 검색이 됩니다"
+
+    w.search("")  # refused before any search starts
+    assert answer_box(w) == "찾을 문자열을 입력해야 합니다"
+    assert w.text(FIND) == FIND_TEXT
+
+    # The list that was never built is reported once, after the other location was searched.
+    w.search("hit")
+    assert answer_box(w) == refresh
+    w.wait_idle()
+    assert len(w.rows()) == 3
+    history = [r["texts"][0] for r in gui.list_items(w.hwnd, SEARCH_TEXT)]
+    assert history[0] == "hit"
+    # Nothing found: the missing list's message is the one pending, and the string is not kept.
+    w.search("nowhere")
+    assert answer_box(w) == refresh
+    w.wait_idle()
+    assert [r["texts"][0] for r in gui.list_items(w.hwnd, SEARCH_TEXT)] == history
+
+    # Item search with a typed genre of the user's own: it joins the genre list.
+    gui.post_command(w.hwnd, 100)
+    gui.set_text(w.hwnd, 95, "내장르")
+    gui.post_command(w.hwnd, FIND)
+    assert answer_box(w) == refresh
+    w.wait_idle()
+    genres = [r["texts"][0] for r in gui.list_items(w.hwnd, 95)]
+    assert genres[:2] == ["", "내장르"] and genres.count("내장르") == 1
+    assert w.close() == 0
+    ini = (folder / "sonarix.INI").read_bytes().decode("cp949")
+    assert "[UserGenre]\r\n0=내장르\r\n" in ini
+    assert "[FindStrHistory]\r\n0=hit\r\n" in ini
