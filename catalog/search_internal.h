@@ -37,9 +37,13 @@ class FoldedNeedle {
   FoldedNeedle(std::string_view needle, bool squash);
   bool empty() const { return needle_.empty(); }
   bool foundIn(std::string_view text) const;
+  // Looks first for the needle's byte that is least frequent by counts (folded byte values).
+  void chooseAnchor(const unsigned (&counts)[256]);
 
  private:
-  bool holdsAt(std::string_view text, size_t at) const;
+  // The needle with its byte index at position at (that byte already compared).
+  bool holdsAt(std::string_view text, size_t at, size_t index) const;
+  bool pairFoundIn(std::string_view text) const;
 
   std::string needle_;  // folded
   bool squash_ = false;

@@ -169,6 +169,7 @@ class ListScanner {
       line = cut_;
       mainLine = std::string_view(cut_, n);
     }
+    if (sampled_ < kSampleLines && (usePrefilter_ || !parts_.empty())) sample(mainLine, continuation);
     if (usePrefilter_ && !mayHold(mainLine, continuation)) return false;
     line_ = line;
     continuation_ = continuation;
@@ -211,6 +212,18 @@ class ListScanner {
       if (needle.foundIn(genreName(i))) return;
     needle_ = std::move(needle);
     usePrefilter_ = true;
+  }
+
+  // The byte counts of the first lines choose which byte of each needle is looked for first.
+  void sample(std::string_view mainLine, std::string_view continuation) {
+    for (std::string_view line : {mainLine, continuation})
+      for (char c : line) {
+        unsigned char u = static_cast<unsigned char>(c);
+        ++counts_[u >= 'a' && u <= 'z' ? u - 32 : u];
+      }
+    if (++sampled_ < kSampleLines) return;
+    needle_.chooseAnchor(counts_);
+    for (Part& part : parts_) part.needle.chooseAnchor(counts_);
   }
 
   // False only when no field of the lines can hold the needle, however the matcher prepares it:
@@ -396,6 +409,9 @@ class ListScanner {
   std::vector<Part> parts_;
   bool anyPart_ = false;
   bool pathBuilt_ = false;
+  static constexpr int kSampleLines = 128;
+  int sampled_ = 0;
+  unsigned counts_[256] = {};
   std::string raw_, value_;
   const std::string empty_;
   char cut_[kMainLineLimit + 1];
