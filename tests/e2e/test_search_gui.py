@@ -167,7 +167,7 @@ def test_row_cap_keeps_counting(profile, window):
 
 # A search long enough to be caught running: many locations whose lists are links to one big list.
 BIG_LINES = 400_000
-BIG_LISTS = 40
+BIG_LISTS = 60  # their locations text stays within the 520 bytes a group holds
 
 
 def big_profile(profile):
