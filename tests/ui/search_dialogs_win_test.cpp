@@ -115,12 +115,13 @@ TEST_F(SearchDialogs, MethodRoundTrip) {
   ASSERT_NE(owner_, nullptr);
   sx::generalSettings().searchMethod = 560;
   struct Seen {
-    std::string name, notice, orNotice, caption;
+    std::string name, notice, orNotice, caption, labels;
     bool contains = false, blanks = false, upper = false, andOn = false, orOn = true, andAfterOr = true;
   } seen;
   const int first = runDialog(owner_, sx::openSearchMethodDialog, [&](HWND dialog) {
     seen.caption = windowText(dialog);
     seen.name = textOf(dialog, IDC_WINDOW_NAME);
+    for (int id = IDC_MODE_CONTAINS; id <= IDC_OR_WORDS; ++id) seen.labels += textOf(dialog, id) + "|";
     seen.contains = ticked(dialog, IDC_MODE_CONTAINS);
     seen.blanks = ticked(dialog, IDC_IGNORE_BLANKS);
     seen.upper = ticked(dialog, IDC_IGNORE_CASE);
@@ -136,6 +137,7 @@ TEST_F(SearchDialogs, MethodRoundTrip) {
   });
   EXPECT_EQ(first, IDOK);
   EXPECT_EQ(seen.name, "SetSearchMethod");
+  EXPECT_EQ(seen.labels, "포함|앞부분일치|전부일치|공백무시|대소문자무시|And 검색|Or 검색|");
   EXPECT_TRUE(seen.contains && seen.blanks && seen.upper && seen.andOn);
   EXPECT_FALSE(seen.orOn);
   EXPECT_EQ(seen.notice, sx::kAndWordsNotice);
@@ -165,12 +167,14 @@ TEST_F(SearchDialogs, TargetRoundTrip) {
   REQUIRE_DISPLAY();
   ASSERT_NE(owner_, nullptr);
   struct Seen {
-    std::string name, noneMessage;
+    std::string name, noneMessage, labels, allButton;
     int initial = -1, afterClear = -1, afterAll = -1;
     bool stayed = false;
   } seen;
   const int first = runDialog(owner_, sx::openSearchTargetDialog, [&](HWND dialog) {
     seen.name = textOf(dialog, IDC_WINDOW_NAME);
+    for (int n = 0; n < 15; ++n) seen.labels += textOf(dialog, IDC_FIRST_TARGET + n) + "|";
+    seen.allButton = textOf(dialog, IDC_ALL_TARGETS);
     seen.initial = tickedTargets(dialog);
     press(dialog, IDC_ALL_TARGETS);
     Sleep(100);
@@ -189,6 +193,10 @@ TEST_F(SearchDialogs, TargetRoundTrip) {
   });
   EXPECT_EQ(first, IDOK);
   EXPECT_EQ(seen.name, "SelectSrchItem");
+  std::string labels;
+  for (const char* name : sx::kTargetNames) labels += std::string(name) + "|";
+  EXPECT_EQ(seen.labels, labels);
+  EXPECT_EQ(seen.allButton, "모두[&A]");
   EXPECT_EQ(seen.initial, sx::kDefaultSearchTargets);
   EXPECT_EQ(seen.afterClear, 0);
   EXPECT_EQ(seen.noneMessage, sx::kMsgNoTarget);
