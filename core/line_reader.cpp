@@ -84,6 +84,19 @@ bool LineReader::next(char* out, size_t size) {
   return true;
 }
 
+bool LineReader::bufferedLine(size_t from, size_t* length, size_t* nextLine) const {
+  if (from >= end_ - position_) return false;
+  const char* start = buffer_.get() + position_ + from;
+  const char* stop = buffer_.get() + end_;
+  const char* p = findLineEnd(start, stop);
+  if (p + 1 >= stop) return false;  // no end, or no byte behind it to pair with
+  *length = static_cast<size_t>(p - start);
+  size_t n = from + *length + 1;
+  if (isLineEnd(p[1]) && p[1] != *p) ++n;
+  *nextLine = n;
+  return true;
+}
+
 std::unique_ptr<LineReader> openLines(std::string_view path, WindowHandle owner) {
   File file = openOrComplain(path, File::Mode::Read, owner);
   if (!file.isOpen()) return nullptr;
