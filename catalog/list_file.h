@@ -188,20 +188,29 @@ class CatalogueReader {
       }
       pending_ = false;  // an empty line read ahead is passed over as next() would
     }
+    size_t length = 0, next = 0;
+    bool known = false;  // length and next describe the line at at
     while (passed < limit) {
-      size_t length = 0, next = 0;
-      if (!lines_->bufferedLine(at, &length, &next)) break;
+      if (!known && !lines_->bufferedLine(at, &length, &next)) break;
+      known = false;
       char first = length ? bytes[at] : 0;
       if (first == 0 || first == '\\') {
         at = next;
         continue;
       }
       if (first == '[') break;
-      size_t end = next, followLength = 0, follow = 0;
+      size_t followLength = 0, follow = 0;
       if (!lines_->bufferedLine(next, &followLength, &follow)) break;
-      if (followLength > 0 && bytes[next] == '\\') end = follow;
+      size_t end = next;
+      if (followLength > 0 && bytes[next] == '\\') {
+        end = follow;
+      } else {
+        length = followLength;  // the next main line is already measured
+        known = true;
+      }
       if (hit < end) break;
       at = end;
+      next = follow;
       ++passed;
     }
     lines_->passBuffered(at);

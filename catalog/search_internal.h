@@ -51,6 +51,7 @@ class FoldedNeedle {
   bool squash_ = false;
   bool never_ = false;  // a blank in the needle of a squashed text
   size_t anchor_ = 0;   // the rarest byte, looked for first
+  bool byAnchor_ = false;  // that byte alone, with memchr
 };
 
 // How searchList scans. Tests and the fuzz target compare the fast paths with the plain one.

@@ -53,6 +53,11 @@ void FoldedNeedle::chooseAnchor(const unsigned (&counts)[256]) {
     unsigned char a = static_cast<unsigned char>(needle_[anchor_]);
     if (counts[c] < counts[a]) anchor_ = i;
   }
+  // A byte that is no letter (one case only) and rarer than one in 512 is best found by memchr.
+  unsigned long long total = 0;
+  for (unsigned n : counts) total += n;
+  unsigned char a = static_cast<unsigned char>(needle_[anchor_]);
+  byAnchor_ = !(a >= 'A' && a <= 'Z') && 512ull * counts[a] < total;
 }
 
 bool FoldedNeedle::holdsAt(std::string_view text, size_t at, size_t index) const {
@@ -77,6 +82,17 @@ bool FoldedNeedle::holdsAt(std::string_view text, size_t at, size_t index) const
 size_t FoldedNeedle::find(std::string_view text) const {
   if (needle_.empty()) return 0;
   if (never_ || text.size() < needle_.size()) return std::string_view::npos;
+  if (byAnchor_) {
+    char anchor = needle_[anchor_];
+    for (const char* p = text.data(); p < text.data() + text.size();) {
+      const void* q = std::memchr(p, anchor, static_cast<size_t>(text.data() + text.size() - p));
+      if (!q) break;
+      size_t at = static_cast<size_t>(static_cast<const char*>(q) - text.data());
+      if (holdsAt(text, at, anchor_)) return at;
+      p = static_cast<const char*>(q) + 1;
+    }
+    return std::string_view::npos;
+  }
   if (needle_.size() >= 2) return pairFind(text);
   unsigned char anchor = static_cast<unsigned char>(needle_[anchor_]);
   unsigned char variants[2] = {anchor, anchor};
