@@ -177,6 +177,62 @@ class CatalogueReader {
   const CatalogueEntry& entry();
   bool failed() const { return lines_->failed(); }
 
+  // Passes over at most limit whole entries (a main line and its continuation line) lying in
+  // the read buffer before the one holding offset firstHit(buffered bytes) (npos: none), and
+  // over empty lines and stray continuation lines among them; stops before a line starting with
+  // "[" and wherever a line is not whole in the buffer. Returns the main lines passed over; the
+  // entries after them come from next() as if nothing had been passed.
+  template <class F>
+  long long skipEntries(F firstHit, long long limit) {
+    if (limit <= 0) return 0;
+    std::string_view bytes = lines_->buffered();
+    size_t hit = firstHit(bytes);
+    size_t at = 0;
+    long long passed = 0;
+    if (pending_) {
+      // The main line read ahead, and its continuation line at the start of the buffer.
+      std::string_view ahead(ahead_);
+      if (!ahead.empty()) {
+        size_t length = 0, next = 0;
+        if (ahead[0] == '[' || firstHit(ahead) != std::string_view::npos || !lines_->bufferedLine(0, &length, &next))
+          return 0;
+        if (length > 0 && bytes[0] == '\\') {
+          if (hit < next) return 0;
+          at = next;
+        }
+        passed = 1;
+      }
+      pending_ = false;  // an empty line read ahead is passed over as next() would
+    }
+    size_t length = 0, next = 0;
+    bool known = false;  // length and next describe the line at at
+    while (passed < limit) {
+      if (!known && !lines_->bufferedLine(at, &length, &next)) break;
+      known = false;
+      char first = length ? bytes[at] : 0;
+      if (first == 0 || first == '\\') {
+        at = next;
+        continue;
+      }
+      if (first == '[') break;
+      size_t followLength = 0, follow = 0;
+      if (!lines_->bufferedLine(next, &followLength, &follow)) break;
+      size_t end = next;
+      if (followLength > 0 && bytes[next] == '\\') {
+        end = follow;
+      } else {
+        length = followLength;  // the next main line is already measured
+        known = true;
+      }
+      if (hit < end) break;
+      at = end;
+      next = follow;
+      ++passed;
+    }
+    lines_->passBuffered(at);
+    return passed;
+  }
+
  private:
   CatalogueReader() = default;
   bool readLine(char* out);

@@ -109,6 +109,8 @@ class SearchSink {
   virtual void showCounts(long long found, long long scanned) = 0;
   // SelSrchTarget, read for every list anew.
   virtual int searchTargets() = 0;
+  // Every 16 384 lines: gives the processor away for 1 ms, so the user interface stays quick.
+  virtual void yieldProcessor();
 };
 
 struct SearchCounts {

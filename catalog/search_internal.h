@@ -36,26 +36,33 @@ class FoldedNeedle {
   FoldedNeedle() = default;
   FoldedNeedle(std::string_view needle, bool squash);
   bool empty() const { return needle_.empty(); }
-  bool foundIn(std::string_view text) const;
+  bool foundIn(std::string_view text) const { return find(text) != std::string_view::npos; }
+  // Where the first occurrence stands (a byte inside it), or npos.
+  size_t find(std::string_view text) const;
   // Looks first for the needle's byte that is least frequent by counts (folded byte values).
   void chooseAnchor(const unsigned (&counts)[256]);
 
  private:
   // The needle with its byte index at position at (that byte already compared).
   bool holdsAt(std::string_view text, size_t at, size_t index) const;
-  bool pairFoundIn(std::string_view text) const;
+  size_t pairFind(std::string_view text) const;
 
   std::string needle_;  // folded
   bool squash_ = false;
   bool never_ = false;  // a blank in the needle of a squashed text
   size_t anchor_ = 0;   // the rarest byte, looked for first
+  bool byAnchor_ = false;  // that byte alone, with memchr
 };
 
-// searchList with the line prefilter switched off or on (tests and the fuzz target compare both).
+// How searchList scans. Tests and the fuzz target compare the fast paths with the plain one.
+struct ScanTuning {
+  bool fast = true;       // the line prefilter, matching field by field, passing over entries
+  int sampleLines = 128;  // first lines whose byte counts choose the byte a needle is sought by
+};
 bool searchListWith(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
-                    const std::atomic<bool>& stop, bool usePrefilter);
+                    const std::atomic<bool>& stop, const ScanTuning& tuning);
 // The same over an open reader (scan.path is not looked at).
 bool searchReader(CatalogueReader& reader, const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts,
-                  SearchSink& sink, const std::atomic<bool>& stop, bool usePrefilter);
+                  SearchSink& sink, const std::atomic<bool>& stop, const ScanTuning& tuning);
 
 }  // namespace sx

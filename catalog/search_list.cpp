@@ -2,7 +2,6 @@
 // into the line (nothing is copied or allocated per line), values built only for what the query
 // compares, and a prefilter that passes over lines that cannot hold the query's words.
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "catalog/search.h"
@@ -133,8 +132,8 @@ void requiredPieces(std::string_view term, F each) {
 
 class ListScanner {
  public:
-  ListScanner(const ListScan& scan, const Query& query, int targets, bool usePrefilter)
-      : scan_(scan), query_(query), targets_(targets) {
+  ListScanner(const ListScan& scan, const Query& query, int targets, const ScanTuning& tuning)
+      : scan_(scan), query_(query), targets_(targets), sampleLines_(tuning.sampleLines) {
     int mode = query.method & kMatchModeMask;
     nameOnly_ = mode == kMatchPrefix || mode == kMatchWhole;
     quoteItems_ = nameOnly_;
@@ -146,12 +145,15 @@ class ListScanner {
     value_.reserve(4096);
     entry_ = makeCountedBlock<char>(sizeof(CatalogueEntry));
     if (entry_) entryPtr_ = new (entry_.get()) CatalogueEntry;
-    if (usePrefilter) {
+    if (tuning.fast) {
       choosePrefilter();
       chooseFieldParts();
     }
   }
   bool ready() const { return entryPtr_ != nullptr; }
+  // Entries can be passed over by a search of the read buffer for the needle.
+  bool canSkip() const { return skipSafe_ && sampled_ >= sampleLines_; }
+  size_t firstHit(std::string_view bytes) const { return needle_.find(bytes); }
 
   void setSection(std::string_view title) {
     label_.resize(labelKeep_);
@@ -169,7 +171,7 @@ class ListScanner {
       line = cut_;
       mainLine = std::string_view(cut_, n);
     }
-    if (sampled_ < kSampleLines && (usePrefilter_ || !parts_.empty())) sample(mainLine, continuation);
+    if (sampled_ < sampleLines_ && (usePrefilter_ || !parts_.empty())) sample(mainLine, continuation);
     if (usePrefilter_ && !mayHold(mainLine, continuation)) return false;
     line_ = line;
     continuation_ = continuation;
@@ -212,6 +214,8 @@ class ListScanner {
       if (needle.foundIn(genreName(i))) return;
     needle_ = std::move(needle);
     usePrefilter_ = true;
+    // No occurrence can run past a line end, so whole runs of lines are searched at once.
+    skipSafe_ = best.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
   }
 
   // The byte counts of the first lines choose which byte of each needle is looked for first.
@@ -221,7 +225,7 @@ class ListScanner {
         unsigned char u = static_cast<unsigned char>(c);
         ++counts_[u >= 'a' && u <= 'z' ? u - 32 : u];
       }
-    if (++sampled_ < kSampleLines) return;
+    if (++sampled_ < sampleLines_) return;
     needle_.chooseAnchor(counts_);
     for (Part& part : parts_) part.needle.chooseAnchor(counts_);
   }
@@ -406,10 +410,11 @@ class ListScanner {
   size_t labelKeep_ = 0;
   FoldedNeedle needle_;
   bool usePrefilter_ = false;
+  bool skipSafe_ = false;
   std::vector<Part> parts_;
   bool anyPart_ = false;
   bool pathBuilt_ = false;
-  static constexpr int kSampleLines = 128;
+  int sampleLines_;
   int sampled_ = 0;
   unsigned counts_[256] = {};
   std::string raw_, value_;
@@ -426,36 +431,46 @@ class ListScanner {
 }  // namespace
 
 bool searchReader(CatalogueReader& reader, const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts,
-                  SearchSink& sink, const std::atomic<bool>& stop, bool usePrefilter) {
+                  SearchSink& sink, const std::atomic<bool>& stop, const ScanTuning& tuning) {
   int targets = query.general ? sink.searchTargets() : 0;
-  std::unique_ptr<ListScanner> scanner(new (std::nothrow) ListScanner(scan, query, targets, usePrefilter));
+  std::unique_ptr<ListScanner> scanner(new (std::nothrow) ListScanner(scan, query, targets, tuning));
   if (!scanner || !scanner->ready()) return true;
-  while (reader.next()) {
+  auto pause = [&]() {
+    if (stop.load(std::memory_order_relaxed)) return false;
+    sink.yieldProcessor();
+    return true;
+  };
+  auto firstHit = [&](std::string_view bytes) { return scanner->firstHit(bytes); };
+  for (;;) {
+    if (scanner->canSkip()) {
+      // Entries that cannot hold the needle are only counted.
+      long long passed = reader.skipEntries(firstHit, kStopCheckLines - counts.scanned % kStopCheckLines);
+      counts.scanned += passed;
+      if (passed > 0 && counts.scanned % kStopCheckLines == 0 && !pause()) return false;
+    }
+    if (!reader.next()) break;
     if (reader.isSection()) {
       scanner->setSection(reader.path());
       continue;
     }
     if (scanner->matches(reader.mainLine(), reader.continuationLine())) scanner->addRow(counts, rowCap, sink);
     ++counts.scanned;
-    if (counts.scanned % kStopCheckLines == 0) {
-      if (stop.load(std::memory_order_relaxed)) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (counts.scanned % kStopCheckLines == 0 && !pause()) return false;
   }
   sink.showCounts(counts.found, counts.scanned);
   return true;
 }
 
 bool searchListWith(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
-                    const std::atomic<bool>& stop, bool usePrefilter) {
+                    const std::atomic<bool>& stop, const ScanTuning& tuning) {
   std::unique_ptr<CatalogueReader> reader = CatalogueReader::open(scan.path);
   if (!reader) return true;
-  return searchReader(*reader, scan, query, rowCap, counts, sink, stop, usePrefilter);
+  return searchReader(*reader, scan, query, rowCap, counts, sink, stop, tuning);
 }
 
 bool searchList(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
                 const std::atomic<bool>& stop) {
-  return searchListWith(scan, query, rowCap, counts, sink, stop, true);
+  return searchListWith(scan, query, rowCap, counts, sink, stop, ScanTuning());
 }
 
 }  // namespace sx

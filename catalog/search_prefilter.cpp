@@ -53,6 +53,11 @@ void FoldedNeedle::chooseAnchor(const unsigned (&counts)[256]) {
     unsigned char a = static_cast<unsigned char>(needle_[anchor_]);
     if (counts[c] < counts[a]) anchor_ = i;
   }
+  // A byte that is no letter (one case only) and rarer than one in 512 is best found by memchr.
+  unsigned long long total = 0;
+  for (unsigned n : counts) total += n;
+  unsigned char a = static_cast<unsigned char>(needle_[anchor_]);
+  byAnchor_ = !(a >= 'A' && a <= 'Z') && 512ull * counts[a] < total;
 }
 
 bool FoldedNeedle::holdsAt(std::string_view text, size_t at, size_t index) const {
@@ -74,29 +79,35 @@ bool FoldedNeedle::holdsAt(std::string_view text, size_t at, size_t index) const
   return true;
 }
 
-bool FoldedNeedle::foundIn(std::string_view text) const {
-  if (needle_.empty()) return true;
-  if (never_) return false;
-  if (needle_.size() >= 2) return pairFoundIn(text);
+size_t FoldedNeedle::find(std::string_view text) const {
+  if (needle_.empty()) return 0;
+  if (never_ || text.size() < needle_.size()) return std::string_view::npos;
+  if (byAnchor_) {
+    char anchor = needle_[anchor_];
+    for (const char* p = text.data(); p < text.data() + text.size();) {
+      const void* q = std::memchr(p, anchor, static_cast<size_t>(text.data() + text.size() - p));
+      if (!q) break;
+      size_t at = static_cast<size_t>(static_cast<const char*>(q) - text.data());
+      if (holdsAt(text, at, anchor_)) return at;
+      p = static_cast<const char*>(q) + 1;
+    }
+    return std::string_view::npos;
+  }
+  if (needle_.size() >= 2) return pairFind(text);
   unsigned char anchor = static_cast<unsigned char>(needle_[anchor_]);
   unsigned char variants[2] = {anchor, anchor};
   if (anchor >= 'A' && anchor <= 'Z') variants[1] = static_cast<unsigned char>(anchor + 32);
+  size_t first = std::string_view::npos;
   for (int v = 0; v < (variants[1] != variants[0] ? 2 : 1); ++v) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    for (const char* p = begin; p < end;) {
-      const char* q = static_cast<const char*>(std::memchr(p, variants[v], static_cast<size_t>(end - p)));
-      if (!q) break;
-      if (holdsAt(text, static_cast<size_t>(q - begin), anchor_)) return true;
-      p = q + 1;
-    }
+    const void* q = std::memchr(text.data(), variants[v], first < text.size() ? first : text.size());
+    if (q) first = static_cast<size_t>(static_cast<const char*>(q) - text.data());
   }
-  return false;
+  return first;
 }
 
 // Two needle bytes from the anchor on: where the first stands, the second follows at once or,
 // in a squashed text, after a blank. Sixteen positions are tried in one step where SSE2 exists.
-bool FoldedNeedle::pairFoundIn(std::string_view text) const {
+size_t FoldedNeedle::pairFind(std::string_view text) const {
   size_t first = anchor_ + 1 < needle_.size() ? anchor_ : anchor_ - 1;
   unsigned char a = static_cast<unsigned char>(needle_[first]);
   unsigned char b = static_cast<unsigned char>(needle_[first + 1]);
@@ -116,7 +127,8 @@ bool FoldedNeedle::pairFoundIn(std::string_view text) const {
     __m128i my = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(y, vb), _mm_cmpeq_epi8(y, vb2)), _mm_cmpeq_epi8(y, blank));
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(mx, my)));
     while (mask) {
-      if (holdsAt(text, i + static_cast<size_t>(__builtin_ctz(mask)), first)) return true;
+      size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
+      if (holdsAt(text, at, first)) return at;
       mask &= mask - 1;
     }
   }
@@ -125,9 +137,9 @@ bool FoldedNeedle::pairFoundIn(std::string_view text) const {
     unsigned char x = static_cast<unsigned char>(p[i]), y = static_cast<unsigned char>(p[i + 1]);
     if ((x == a || x == a2) && (y == b || y == b2 || (squash_ && y == static_cast<unsigned char>(kBlank))) &&
         holdsAt(text, i, first))
-      return true;
+      return i;
   }
-  return false;
+  return std::string_view::npos;
 }
 
 }  // namespace sx

@@ -1,6 +1,7 @@
 // A whole search: the group's locations, then the backup-CD catalogues, then the remote lists.
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalog/locations.h"
@@ -33,6 +34,8 @@ std::vector<std::string> catalogueFiles(const std::string& folder, std::string_v
 }
 
 }  // namespace
+
+void SearchSink::yieldProcessor() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
 std::string diskLocationLabel(std::string_view folder,
                               const std::function<std::string(std::string_view)>& volumeLabel) {

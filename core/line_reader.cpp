@@ -3,6 +3,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/cp949.h"
 #include "core/files.h"
 
@@ -11,21 +15,19 @@ namespace sx {
 namespace {
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// The first CR or LF in [p, stop), or stop. memchr runs many bytes a step, so that lists of a
-// million lines are read at the speed of memory; the window keeps a file without LF from
-// making every short line search the whole buffer.
+// The first CR or LF in [p, stop), or stop: sixteen bytes a step where SSE2 exists, so that lists
+// of a million lines are read at the speed of memory.
 const char* findLineEnd(const char* p, const char* stop) {
-  constexpr size_t kWindow = 512;
-  while (p < stop) {
-    size_t n = static_cast<size_t>(stop - p);
-    if (n > kWindow) n = kWindow;
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', n));
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', lf ? static_cast<size_t>(lf - p) : n));
-    if (cr) return cr;
-    if (lf) return lf;
-    p += n;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; stop - p >= 16; p += 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf))));
+    if (mask) return p + __builtin_ctz(mask);
   }
-  return stop;
+#endif
+  while (p < stop && !isLineEnd(*p)) ++p;
+  return p;
 }
 
 }  // namespace
@@ -81,6 +83,19 @@ bool LineReader::next(char* out, size_t size) {
     break;
   }
   if (size > 0) out[boundaryLength(std::string_view(out, stored), size - 1)] = 0;
+  return true;
+}
+
+bool LineReader::bufferedLine(size_t from, size_t* length, size_t* nextLine) const {
+  if (from >= end_ - position_) return false;
+  const char* start = buffer_.get() + position_ + from;
+  const char* stop = buffer_.get() + end_;
+  const char* p = findLineEnd(start, stop);
+  if (p + 1 >= stop) return false;  // no end, or no byte behind it to pair with
+  *length = static_cast<size_t>(p - start);
+  size_t n = from + *length + 1;
+  if (isLineEnd(p[1]) && p[1] != *p) ++n;
+  *nextLine = n;
   return true;
 }
 

@@ -57,6 +57,15 @@ class LineReader {
   // True when the source reported a read error (the reader then stops as at the end).
   bool failed() const { return failed_; }
 
+  // For readers that pass over lines without copying them. The bytes read ahead and not yet
+  // handed out (valid until the next call that reads).
+  std::string_view buffered() const { return std::string_view(buffer_.get() + position_, end_ - position_); }
+  // The line at from in buffered(), when its end and the byte after that end are there too: its
+  // length without the end and where the next line starts, as next() would take them.
+  bool bufferedLine(size_t from, size_t* length, size_t* nextLine) const;
+  // Passes over the first bytes of buffered() (whole lines, found with bufferedLine).
+  void passBuffered(size_t bytes) { position_ += bytes < end_ - position_ ? bytes : end_ - position_; }
+
  private:
   LineReader(std::unique_ptr<ByteSource> source, std::unique_ptr<char[]> buffer, size_t size)
       : source_(std::move(source)), buffer_(std::move(buffer)), size_(size) {}

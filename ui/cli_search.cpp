@@ -27,7 +27,7 @@ bool numberArg(const std::string& text, int* value) {
 // Rows as JSON arrays of the 25 column texts.
 class JsonSink final : public SearchSink {
  public:
-  JsonSink(const TextSink& out, int targets) : out_(out), targets_(targets) {}
+  JsonSink(const TextSink& out, int targets, bool yields) : out_(out), targets_(targets), yields_(yields) {}
   void addRow(const FoundRow& row) override {
     std::string line = "[";
     for (int c = 0; c < kResultColumns; ++c) {
@@ -46,10 +46,14 @@ class JsonSink final : public SearchSink {
   }
   void showCounts(long long, long long) override {}
   int searchTargets() override { return targets_; }
+  void yieldProcessor() override {
+    if (yields_) SearchSink::yieldProcessor();
+  }
 
  private:
   const TextSink& out_;
   int targets_;
+  bool yields_;
 };
 
 }  // namespace
@@ -58,7 +62,7 @@ int searchCommand(const std::vector<std::string>& args, bool pathsAreUtf8, const
                   const TextSink& err) {
   std::string ini, group;
   SearchForm form;
-  bool item = false, general = false, cds = false, remote = true;
+  bool item = false, general = false, cds = false, remote = true, yields = true;
   bool haveMethod = false, haveTargets = false, haveCap = false;
   int method = 0, targets = 0, cap = 0;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -97,6 +101,8 @@ int searchCommand(const std::vector<std::string>& args, bool pathsAreUtf8, const
       cds = true;
     } else if (a == "--no-remote") {
       remote = false;
+    } else if (a == "--no-yield") {
+      yields = false;  // for timing the search itself: nobody waits for a console tool's window
     } else {
       err("sonarix-cli search: unexpected argument \"" + a + "\"\n");
       return 2;
@@ -125,7 +131,7 @@ int searchCommand(const std::vector<std::string>& args, bool pathsAreUtf8, const
   request.rowCap = haveCap ? cap : settings.readInt("Config", "DispSrchFileQty", kDefaultRowCap);
   int searchTargets = haveTargets ? targets : settings.readInt("Config", "SelSrchTarget", kDefaultSearchTargets);
 
-  JsonSink sink(out, searchTargets);
+  JsonSink sink(out, searchTargets, yields);
   std::atomic<bool> stop{false};
   SearchOutcome o = runSearch(request, sink, stop);
   std::string line = formatString(64, "{\"found\": %d, \"scanned\": %d, \"stopped\": ", o.counts.found,

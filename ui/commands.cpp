@@ -56,7 +56,7 @@ const Row kTable[] = {
     {79, {CommandKind::Refresh, "목록 새로고침"}},
     {80, {CommandKind::BackupCd, "백업CD읽기"}},
     {81, {CommandKind::Exit}},
-    {82, {CommandKind::NotYet, "검색대상"}},
+    {82, {CommandKind::SearchDialog, "검색대상"}},
     {84, {CommandKind::NotYet, "옵션설정"}},
     {85, {CommandKind::NotYet, "선택한파일 미니바다에 올리기"}},
     {87, {CommandKind::NotYet, "프로그램업그레이드"}},
@@ -65,7 +65,7 @@ const Row kTable[] = {
     {99, {CommandKind::LocationGroup, "검색 그룹 선택", kSelChange}},
     {100, {CommandKind::SearchKind}},
     {101, {CommandKind::SearchKind}},
-    {108, {CommandKind::NotYet, "고급설정"}},
+    {108, {CommandKind::SearchDialog, "고급설정"}},
 };
 
 }  // namespace

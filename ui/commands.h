@@ -24,6 +24,7 @@ enum class CommandKind {
   LocationManager,  // 74: on OK the location combo is reloaded
   LocationGroup,    // 99, CBN_SELCHANGE
   BackupCd,         // 80 reads a disc, 65 merges CD catalogues
+  SearchDialog,     // 82 targets, 108 method
   NotYet,        // a function that comes later: the shared notice
   NotYetText,    // the same for a posted command whose lParam is a counted text to free
 };

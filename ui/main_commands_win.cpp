@@ -16,6 +16,8 @@
 #include "ui/refresh_dialog_win.h"
 #include "ui/result_actions_win.h"
 #include "ui/res/main_ids.h"
+#include "ui/search_dialogs_win.h"
+#include "ui/search_run_win.h"
 #include "ui/shell_state.h"
 
 namespace sx {
@@ -50,10 +52,12 @@ void onFind(HWND dialog) {
       onMainCommand(dialog, 73, 0, 0);
       break;
     case FindAction::StopSearch:
+      closeTagView();
       shellFlags().searchStopRequested = true;
       break;
     case FindAction::StartSearch:
-      showNotAvailable(commandFor(1).name);
+      closeTagView();
+      startSearch(dialog);
       break;
   }
 }
@@ -139,6 +143,12 @@ void onMainCommand(HWND dialog, int id, int code, LPARAM lParam) {
       return;
     case CommandKind::BackupCd:
       runBackupCdCommand(dialog, id);
+      return;
+    case CommandKind::SearchDialog:
+      if (id == 82)
+        openSearchTargetDialog(dialog);
+      else
+        openSearchMethodDialog(dialog);
       return;
     case CommandKind::NotYetText:
       freeCounted(reinterpret_cast<void*>(lParam));

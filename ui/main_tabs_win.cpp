@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "catalog/search.h"
 #include "core/wintext_win.h"
 #include "ui/listview_win.h"
 #include "ui/main_window_win.h"
@@ -9,6 +10,7 @@
 #include "ui/message_box_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/result_actions_win.h"
+#include "ui/search_run_win.h"
 #include "ui/shell_state.h"
 #include "ui/subclass_win.h"
 
@@ -16,20 +18,24 @@ namespace sx {
 
 namespace {
 
-// The result rows' 25 columns: headers, widths in dialog units; the two track columns right-aligned.
-constexpr char kResultHeaders[] =
-    "자료위치\0파일위치\0파일명\0트랙\0제목\0가수\0앨범\0발표연대\0장르\0설명\0MP3정보\0연주시간\0"
-    "V2트랙\0V2제목\0V2가수\0V2앨범\0V2발표연대\0V2장르\0V2설명\0작곡\0원래가수\0저작권\0홈페이지\0엔코딩\0"
-    "MediaType\0";
-constexpr int kResultWidths[] = {16, 60, 60, 16, 70, 60, 60, 20, 40, 80, 40, 20, 16,
-                                 70, 60, 60, 20, 40, 80, 40, 40, 40, 40, 40, 20};
+// The result rows' columns come with the search; the two track columns are right-aligned.
 constexpr int kResultAlignments[] = {
     LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT,
     LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_LEFT,
     LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT,
     LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT,
 };
-static_assert(std::size(kResultWidths) == 25 && std::size(kResultAlignments) == 25);
+static_assert(std::size(kResultAlignments) == kResultColumns);
+
+// The headers as the column helper takes them: one NUL after each, an empty one at the end.
+const std::string& resultHeaders() {
+  static const std::string headers = [] {
+    std::string all;
+    for (const char* header : kResultColumnHeaders) all.append(header).push_back('\0');
+    return all;
+  }();
+  return headers;
+}
 
 constexpr int kTabIconSize = 8;
 constexpr int kHiddenListId = -1;
@@ -81,7 +87,8 @@ HWND currentResultList() { return listWindow(mainState().resultTabs.currentList(
 
 void setUpResultList(HWND dialog, HWND list) {
   SetWindowLongPtrW(list, GWLP_ID, IDC_RESULT_LIST);
-  addListColumns(dialog, IDC_RESULT_LIST, kResultHeaders, kResultWidths, kResultAlignments);
+  addListColumns(dialog, IDC_RESULT_LIST, resultHeaders().c_str(), kResultColumnWidths, kResultAlignments);
+  attachResultIcons(list);
 }
 
 void setUpResultTabs(HWND dialog) {
@@ -202,7 +209,11 @@ LRESULT onResultListNotify(HWND dialog, NMHDR* header) {
       return 0;
     }
     case LVN_COLUMNCLICK:
-      // Sorting comes with the search; a list being filled must not be sorted then.
+      // A list being filled is not sorted under the search.
+      if (tabs.mayChange(listKey(list)))
+        sortResultList(list, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+      else
+        MessageBeep(MB_ICONEXCLAMATION);
       return 0;
     case LVN_BEGINDRAG:
       beginResultDrag(dialog, list);

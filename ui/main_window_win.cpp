@@ -26,6 +26,7 @@
 #include "ui/obscured_strings.h"
 #include "ui/refresh_dialog_win.h"
 #include "ui/res/main_ids.h"
+#include "ui/search_run_win.h"
 #include "ui/toolkit_settings.h"
 #include "ui/shell_locks.h"
 #include "ui/shell_state.h"
@@ -295,6 +296,9 @@ INT_PTR CALLBACK mainWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       return TRUE;
     case kMsgWorkerNotice:
       onWorkerNotice(dialog, wParam, lParam);
+      return TRUE;
+    case kMsgSearchThread:
+      onSearchThreadMessage(dialog, wParam, lParam);
       return TRUE;
     case kMsgTrayNotify:
       onTrayNotify(dialog, lParam);

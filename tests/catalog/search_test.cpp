@@ -295,6 +295,11 @@ TEST_F(SearchListTest, FixtureQueries) {
   scan.kind = 7;
   scan.folder = "D:\\MP3\\";
   scan.label = "[HDD] MUSIC";
+  constexpr long long kCopies = 40;
+  std::string many;
+  for (long long i = 0; i < kCopies; ++i) many += kFixture;
+  sx::ListScan repeated = scan;
+  repeated.path = write("repeated.lst", many);
   const int kDefault = sx::kDefaultSearchMethod;
   const int kTargets = sx::kDefaultSearchTargets;
   struct Case {
@@ -353,18 +358,23 @@ TEST_F(SearchListTest, FixtureQueries) {
   for (const Case& c : cases) {
     Query q;
     ASSERT_TRUE(sx::buildQuery(c.form, c.method, &q, nullptr, nullptr));
-    for (bool prefilter : {true, false}) {
-      CollectSink sink(c.targets);
-      sx::SearchCounts counts;
-      std::atomic<bool> stop{false};
-      EXPECT_TRUE(sx::searchListWith(scan, q, 1000, counts, sink, stop, prefilter));
-      EXPECT_EQ(sink.paths(), c.found) << q.terms[0] << (c.form.general ? "" : " (item)") << " method " << c.method
-                                       << " targets " << c.targets << " prefilter " << prefilter;
-      EXPECT_EQ(counts.found, static_cast<long long>(c.found.size()));
-      EXPECT_EQ(counts.scanned, 12);
-      ASSERT_EQ(sink.shown.size(), 1u);
-      EXPECT_EQ(sink.shown[0], std::make_pair(counts.found, 12LL));
-    }
+    // Plain, fast, and fast with entries passed over from the second line on; once over the
+    // fixture and once over it repeated.
+    for (const sx::ScanTuning& tuning : {sx::ScanTuning{false, 128}, sx::ScanTuning{true, 128}, sx::ScanTuning{true, 1}})
+      for (const sx::ListScan* list : {&scan, &repeated}) {
+        long long copies = list == &scan ? 1 : kCopies;
+        CollectSink sink(c.targets);
+        sx::SearchCounts counts;
+        std::atomic<bool> stop{false};
+        EXPECT_TRUE(sx::searchListWith(*list, q, 100000, counts, sink, stop, tuning));
+        EXPECT_EQ(sink.paths(), c.found) << q.terms[0] << (c.form.general ? "" : " (item)") << " method " << c.method
+                                         << " targets " << c.targets << " fast " << tuning.fast << " sample "
+                                         << tuning.sampleLines << " copies " << copies;
+        EXPECT_EQ(counts.found, copies * static_cast<long long>(c.found.size()));
+        EXPECT_EQ(counts.scanned, copies * 12);
+        ASSERT_EQ(sink.shown.size(), 1u);
+        EXPECT_EQ(sink.shown[0], std::make_pair(counts.found, counts.scanned));
+      }
   }
 }
 

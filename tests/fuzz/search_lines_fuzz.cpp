@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(reader != nullptr);
         RowSink sink(fq.targets);
         sx::SearchCounts n;
-        check(sx::searchReader(*reader, scan, query, 5, n, sink, stop, pass == 1));
+        // The plain scan, then the fast paths with entries passed over from the second line on.
+        check(sx::searchReader(*reader, scan, query, 5, n, sink, stop, sx::ScanTuning{pass == 1, 1}));
         found[pass] = sink.rows;
         counts[pass][0] = n.found;
         counts[pass][1] = n.scanned;

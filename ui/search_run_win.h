@@ -1,0 +1,25 @@
+// The search command of the main window: starts the search thread over the current result list
+// and ends it in the window; the result list's icons and its sorting by a column.
+#pragma once
+#include <windows.h>
+
+namespace sx {
+
+// Sent (not posted) by the search thread to the main window, handled on the window's thread:
+// wParam kSearchRows with a batch of found rows for the list the search fills, or kSearchEnded,
+// the thread's last use of the window, with its outcome.
+constexpr UINT kMsgSearchThread = WM_APP + 102;
+constexpr WPARAM kSearchRows = 0;
+constexpr WPARAM kSearchEnded = 1;
+
+// Command 1 when no search runs: validates the form, picks the result tab and starts the thread.
+void startSearch(HWND dialog);
+// kMsgSearchThread.
+void onSearchThreadMessage(HWND dialog, WPARAM wParam, LPARAM lParam);
+
+// The 16 x 16 media icons of the result rows, shared by every result list.
+void attachResultIcons(HWND list);
+// Column click: sorts the list by the column, ascending.
+void sortResultList(HWND list, int column);
+
+}  // namespace sx
