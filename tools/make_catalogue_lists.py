@@ -29,23 +29,25 @@ TRAIL_UPPER = "똂핪뭀휷"
 
 KOREAN_WORDS = ["사랑", "이별", "그대", "눈물", "바람", "하늘", "밤", "노래", "기억", "추억", "당신", "우리",
                 "꿈", "비", "겨울", "봄날", "첫사랑", "고백", "안녕", "혼자", "행복", "거짓말", "편지", "약속",
-                "서울", "바다", "별", "달빛", "가을", "이야기", "미안해", "사랑해", "보고싶다", "잘가요", "그리움",
-                "똠양꿍", "햏자", "뭥미", "흝날림", "똂", "핪", "뭀", "휷", "쌰방", "힣", "뢔"]
+                "서울", "바다", "별", "달빛", "가을", "이야기", "미안해", "사랑해", "보고싶다", "잘가요", "그리움"]
+# Rarer words with those letters.
+TRAIL_WORDS = ["똠양꿍", "햏자", "뭥미", "흝날림", "똂", "핪", "뭀", "휷", "쌰방", "힣", "뢔", "똠"]
 LATIN_WORDS = ["Love", "Song", "Night", "Rain", "Dream", "Heart", "Blue", "Summer", "Forever", "Tears",
                "Angel", "Baby", "Sky", "Star", "Fire", "Run", "Dance", "Memory", "Goodbye", "Tonight", "Lady",
                "Moon", "Sweet", "Crazy", "Time", "Way", "Home", "Girl", "Boy", "Magic", "love", "song", "ROCK"]
 SURNAMES = ["김", "이", "박", "최", "정", "강", "조", "윤", "장", "임", "한", "오", "서", "신", "권", "황", "안", "송"]
-GIVEN = ["민", "수", "지", "현", "영", "준", "서", "연", "우", "진", "희", "경", "호", "은", "성", "혜", "태", "똠", "햏"]
+GIVEN = ["민", "수", "지", "현", "영", "준", "서", "연", "우", "진", "희", "경", "호", "은", "성", "혜", "태"]
 BANDS = ["Blue Harbor", "The Night Owls", "Seoul Drive", "Paper Moon", "Neon Garden", "Silver Line", "The Quiet",
          "Mono Tone", "Deep River", "Cold Coffee", "Red Sun", "Jazz Cats", "Hyper Kids", "Moon Walker"]
-KOREAN_BANDS = ["봄여름", "노을빛", "햇살밴드", "달빛소년", "바람꽃", "하늘정원", "푸른밤", "뭥밴드", "똠양꿍즈"]
+KOREAN_BANDS = ["봄여름", "노을빛", "햇살밴드", "달빛소년", "바람꽃", "하늘정원", "푸른밤", "뭥밴드", "똠양꿍즈", "파도",
+                "소리새", "별무리", "시월", "달콤", "그림자", "한여름밤", "푸른숲", "은하수", "꽃잎", "새벽"]
 ALBUM_WORDS = ["1집", "2집", "3집", "4집", "Best", "Vol.1", "Vol.2", "Live", "OST", "Remix", "Greatest Hits",
                "Special", "겨울앨범", "리메이크", "베스트", "Unplugged", "Single", "미니앨범"]
 GENRES = ["Ballad", "Pop", "Dance", "Rock", "Jazz", "Classical", "Soundtrack", "Hip-Hop", "R&B", "Folk",
           "Techno", "Other", "Vocal", "Blues", "New Age", "Trance"]
 V2_GENRES = ["가요", "발라드", "Ballad", "Pop", "(13)Pop", "댄스", "Rock", "OST", "재즈", ""]
 SUMMARIES = ["128kbps 44100hz Stereo", "192kbps 44100hz Stereo", "320kbps 44100hz Stereo",
-             "160kbps 44100hz Stereo", "VBR 44100hz Stereo", "64kbps 22050hz Mono", "96kbps 32000hz Stereo"]
+             "160kbps 44100hz Stereo", "VBR 44100hz Stereo", "64kbps 22050hz Mono", "VBR 22050hz Mono", "96kbps 32000hz Stereo"]
 ENCODERS = ["LAME 3.90", "LAME 3.96", "iTunes", "Xing", "FhG", ""]
 OTHER_FILES = [("txt", "가사"), ("jpg", "cover"), ("m3u", "목록"), ("zip", "자료"), ("wma", "노래"), ("avi", "뮤직비디오")]
 
@@ -105,7 +107,8 @@ class Maker:
         return seq[self.r.randrange(len(seq))]
 
     def word(self):
-        return self.pick(KOREAN_WORDS) if self.r.random() < 0.6 else self.pick(LATIN_WORDS)
+        x = self.r.random()
+        return self.pick(TRAIL_WORDS) if x < 0.02 else self.pick(KOREAN_WORDS) if x < 0.6 else self.pick(LATIN_WORDS)
 
     def spaced(self, text):
         """Now and then a word typed with blanks between its letters."""
@@ -116,7 +119,8 @@ class Maker:
     def artist(self):
         x = self.r.random()
         if x < 0.45:
-            return self.pick(SURNAMES) + self.pick(GIVEN) + self.pick(GIVEN)
+            given = GIVEN if self.r.random() < 0.97 else TRAIL_LOWER
+            return self.pick(SURNAMES) + self.pick(given) + self.pick(GIVEN)
         if x < 0.7:
             return self.pick(KOREAN_BANDS)
         if x < 0.95:
@@ -146,7 +150,7 @@ class Maker:
         if x < 0.6:
             return ""
         if x < 0.8:
-            return "ripped by " + self.pick(["mp3man", "똠이", "hong", "KIM"])
+            return "ripped by " + self.pick(["mp3man", "똠이", "hong", "KIM", "park", "soribada", "choi", "MP3 Club"])
         return self.word() + " " + self.word()
 
     def play_time(self):
@@ -198,7 +202,7 @@ def mp3_lines(m: Maker, path: bytes, title: str, artist: str, album: str, track:
                   "%d/%d" % (track, 12) if track and r.random() < 0.5 else (str(track) if track else ""),
                   m.artist() if r.random() < 0.3 else "",
                   m.artist() if r.random() < 0.1 else "",
-                  "(C) " + m.pick(["2001", "2003", "SM", "YG", "똠레코드"]) if r.random() < 0.2 else "",
+                  "(C) " + m.pick(["2001", "2003", "SM", "YG", "똠레코드", "서울음반", "도레미", "KBS"]) if r.random() < 0.2 else "",
                   "http://music.example.com/" + m.pick(LATIN_WORDS).lower() if r.random() < 0.1 else "",
                   m.pick(ENCODERS)]
         out.append(b"\\" + b" ".join(q(sanitise(enc(f))) for f in frames))
@@ -213,7 +217,7 @@ def location_lines(m: Maker, folder: bytes, all_files: bool, count: int):
     while made < count:
         artist = m.artist()
         album = m.album()
-        top = m.pick(["가요", "팝", "OST", "Jazz", "최신곡", "옛날노래", "똠"])
+        top = m.pick(["가요", "팝", "OST", "Jazz", "최신곡", "옛날노래", "똠", "발라드", "댄스", "Rock", "mp3", "새 폴더"])
         sub = enc(top + "\\" + artist.replace("&", "and") + "\\" + (album or "기타") + "\\")
         if r.random() < 0.3:
             sub = enc(top + "\\")
@@ -226,7 +230,7 @@ def location_lines(m: Maker, folder: bytes, all_files: bool, count: int):
                 # RealMedia: author in the artist field, copyright in the album field, an empty
                 # year, the keywords as genre, the audience as summary and an empty play time.
                 path = folder + sub + enc("%02d %s.rm" % (track, m.title()))
-                out.append(b" ".join([q(path), q(enc(m.title())), q(enc(artist)), q(enc("(C) 똠")), q(b""),
+                out.append(b" ".join([q(path), q(enc(m.title())), q(enc(artist)), q(enc("(C) " + m.artist())), q(b""),
                                       q(enc(m.comment())), b"0", b"-2", q(enc(m.word())), q(b"28.8K"), q(b"")]))
             elif x < 0.03:
                 # The older layout: the genre by its number, nothing after it.
@@ -238,7 +242,8 @@ def location_lines(m: Maker, folder: bytes, all_files: bool, count: int):
                 name = artist + " - " + title if r.random() < 0.3 else title
                 if r.random() < 0.1:
                     name = m.title()  # a name that has nothing to do with the tag
-                path = folder + sub + enc("%02d %s.mp3" % (track, name))
+                numbered = "%02d %s.mp3" % (track, name) if r.random() < 0.6 else "%s.mp3" % name
+                path = folder + sub + enc(numbered)
                 out.extend(mp3_lines(m, path, title, artist, album, track))
             made += 1
     return out
