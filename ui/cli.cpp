@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "ui/cli_catalog.h"
 #include "ui/cli_info.h"
+#include "ui/cli_search.h"
 
 namespace sx {
 
@@ -13,7 +14,11 @@ constexpr std::string_view kUsage =
     "  info [--json] FILE...   tags, audio header and play time of MP3 and RealMedia files\n"
     "  refresh [--ini FILE] [--group TITLE] [--full] [--stop-after N]\n"
     "                          build the catalogue lists of a location group and its group list\n"
-    "  lines LISTFILE          the entries of a catalogue list file as JSON lines (UTF-8)\n";
+    "  lines LISTFILE          the entries of a catalogue list file as JSON lines (UTF-8)\n"
+    "  search [--ini FILE] [--group TITLE] (--item FIELD=TEXT ... | --general TEXT)\n"
+    "         [--method BITS] [--targets BITS] [--cd] [--no-remote] [--cap N]\n"
+    "                          search the group's lists; rows and counts as JSON lines (UTF-8);\n"
+    "                          FIELD: file, title, artist, album, year, comment, genre\n";
 }  // namespace
 
 int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSink& out, const TextSink& err) {
@@ -81,6 +86,11 @@ int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSi
       return 2;
     }
     return linesCommand(args[1], out, err);
+  }
+  if (command == "search") {
+    int code = searchCommand(std::vector<std::string>(args.begin() + 1, args.end()), pathsAreUtf8, out, err);
+    if (code == 2) err(kUsage);
+    return code;
   }
   err("sonarix-cli: unknown command \"" + command + "\"\n");
   err(kUsage);

@@ -24,7 +24,8 @@ const char* resultWord(const LocationOutcome& o) {
   return "";
 }
 
-// A title typed in a UTF-8 terminal of the host becomes the program's CP949.
+}  // namespace
+
 std::string programText(const std::string& arg, bool utf8) {
   if (!utf8 || !looksUtf8(arg)) return arg;
   std::u16string wide = utf8ToWide(arg);
@@ -38,8 +39,6 @@ std::string programText(const std::string& arg, bool utf8) {
                           out.size()));
   return out;
 }
-
-}  // namespace
 
 int refreshCommand(const RefreshOptions& options, const TextSink& out, const TextSink& err) {
   std::string ini = options.ini.empty() ? settingsPathFor(executablePath()) : options.ini;
@@ -87,9 +86,7 @@ int refreshCommand(const RefreshOptions& options, const TextSink& out, const Tex
   return summary.stopped || !summary.problems.empty() ? 1 : 0;
 }
 
-namespace {
-
-void quote(std::string& line, std::string_view cp949) {
+void appendJsonString(std::string& line, std::string_view cp949) {
   line += '"';
   for (char ch : cp949ToUtf8(cp949)) {
     unsigned char c = static_cast<unsigned char>(ch);
@@ -108,16 +105,18 @@ void quote(std::string& line, std::string_view cp949) {
   line += '"';
 }
 
+namespace {
+
 void member(std::string& line, std::string_view name, std::string_view text) {
   if (line.size() > 1) line += ',';
-  quote(line, name);
+  appendJsonString(line, name);
   line += ':';
-  quote(line, text);
+  appendJsonString(line, text);
 }
 
 void number(std::string& line, std::string_view name, int value) {
   line += ',';
-  quote(line, name);
+  appendJsonString(line, name);
   line += ':';
   line += std::to_string(value);
 }
@@ -140,16 +139,16 @@ std::string entryJson(const CatalogueEntry& e) {
     member(line, "genre", e.genre);
     member(line, "summary", e.summary);
     line += ",\"playTime\":";
-    if (e.hasPlayTime) quote(line, e.playTime);
+    if (e.hasPlayTime) appendJsonString(line, e.playTime);
     else line += "null";
   }
   if (e.hasFrames) {
     line += ",\"frames\":{";
     for (int i = 0; i < kFrameCount; ++i) {
       if (i) line += ',';
-      quote(line, kContinuationFrames[i]);
+      appendJsonString(line, kContinuationFrames[i]);
       line += ':';
-      quote(line, e.frame(i));
+      appendJsonString(line, e.frame(i));
     }
     line += '}';
   }

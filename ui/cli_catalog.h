@@ -2,6 +2,7 @@
 // entries of a list file as JSON lines, for scripts and tests.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "ui/cli.h"
 
@@ -19,6 +20,11 @@ struct RefreshOptions {
 // does, printing the progress texts and the counts. 0 when everything was written, 1 when the
 // build was stopped or something was skipped.
 int refreshCommand(const RefreshOptions& options, const TextSink& out, const TextSink& err);
+
+// An argument typed in a UTF-8 terminal of the host (utf8) becomes the program's CP949.
+std::string programText(const std::string& arg, bool utf8);
+// Appends a CP949 text to line as a JSON string (UTF-8).
+void appendJsonString(std::string& line, std::string_view cp949);
 
 // One JSON object per entry of the list file (texts as UTF-8). 0, or 1 when it cannot be read.
 int linesCommand(const std::string& listFile, const TextSink& out, const TextSink& err);

@@ -1,0 +1,396 @@
+// The scan of one catalogue list: lines read through the bounded reader, fields taken as views
+// into the line (nothing is copied or allocated per line), values built only for what the query
+// compares, and a prefilter that passes over lines that cannot hold the query's words.
+#include <cstring>
+#include <thread>
+
+#include "catalog/search.h"
+#include "catalog/search_internal.h"
+#include "core/cp949.h"
+#include "core/format.h"
+#include "core/memory.h"
+#include "core/strings.h"
+#include "media/id3.h"
+
+namespace sx {
+
+namespace {
+
+constexpr size_t kLabelLimit = 260;
+constexpr size_t kFieldLimit = CatalogueEntry::kFieldSize - 1;
+constexpr size_t kCommentLimit = CatalogueEntry::kCommentSize - 1;
+constexpr int kMainTexts = 8;  // title, artist, album, year, comment, genre, summary, play time
+constexpr int kTextGenre = 5, kTextSummary = 6, kTextPlayTime = 7;
+
+bool isFieldBlank(char c) { return c == ' ' || c == '\t'; }
+const char* skipFieldBlanks(const char* p) {
+  while (isFieldBlank(*p)) ++p;
+  return p;
+}
+
+// The field at p as the catalogue reader takes it (a quoted field to its closing quote or the end
+// of the line, another to the next blank), cut like the reader's buffers; p moves past it and the
+// blanks behind it.
+std::string_view nextField(const char*& p, size_t limit) {
+  p = skipFieldBlanks(p);
+  std::string_view text;
+  if (*p == '"' || *p == '\'') {
+    const char* begin = p + 1;
+    const char* close = std::strchr(begin, *p);
+    const char* end = close ? close : begin + std::strlen(begin);
+    text = std::string_view(begin, static_cast<size_t>(end - begin));
+    p = close ? close + 1 : end;
+  } else {
+    const char* begin = p;
+    while (*p && !isFieldBlank(*p)) ++p;
+    text = std::string_view(begin, static_cast<size_t>(p - begin));
+  }
+  p = skipFieldBlanks(p);
+  return text.substr(0, boundaryLength(text, limit));
+}
+
+// One main line and its continuation line as views.
+struct LineFields {
+  std::string_view path;
+  std::string_view text[kMainTexts];
+  bool hasFrames = false;
+  std::string_view frames[kFrameCount];
+
+  // line is NUL-terminated; the fields follow parseMainLine exactly.
+  void parseMain(const char* line) {
+    for (auto& t : text) t = {};
+    const char* p = line;
+    path = nextField(p, kFieldLimit);
+    if (*p == 0) return;
+    for (int i = 0; i < 5; ++i) text[i] = nextField(p, kFieldLimit);
+    parseNumber(p);  // the track
+    p = skipFields(p, 1);
+    int marker = parseNumber(p);
+    p = skipFields(p, 1);
+    if (marker != -2) {
+      // The older layout: the genre by its number, no summary and no play time.
+      text[kTextGenre] = genreName(marker);
+      return;
+    }
+    text[kTextGenre] = nextField(p, kFieldLimit);
+    text[kTextSummary] = nextField(p, kFieldLimit);
+    if (*p) text[kTextPlayTime] = nextField(p, kFieldLimit);
+  }
+  void parseFrames(const char* line) {
+    const char* p = *line == '\\' ? line + 1 : line;
+    for (int i = 0; i < kFrameCount; ++i) frames[i] = nextField(p, i == kCommentFrame ? kCommentLimit : kFieldLimit);
+  }
+};
+
+// Length of the text before the file name: up to the last "\" (whole characters stepped over),
+// or the last ":" when there is none.
+size_t nameStart(std::string_view path) {
+  size_t slash = std::string_view::npos, colon = std::string_view::npos;
+  for (size_t i = 0; i < path.size(); i += charLength(path, i)) {
+    if (path[i] == '\\') slash = i;
+    else if (path[i] == ':') colon = i;
+  }
+  if (slash != std::string_view::npos) return slash + 1;
+  return colon != std::string_view::npos ? colon + 1 : 0;
+}
+
+// Position after the next "\" from pos (whole characters stepped over), or the end.
+size_t afterBackslash(std::string_view text, size_t pos) {
+  while (pos < text.size()) {
+    bool slash = text[pos] == '\\';
+    pos += charLength(text, pos);
+    if (slash) break;
+  }
+  return pos < text.size() ? pos : text.size();
+}
+
+// Byte folding for the prefilter: a to z as A to Z wherever they stand (trail bytes too), so that
+// it never tells apart what the matcher's folding might equate.
+struct FoldTable {
+  unsigned char map[256];
+  FoldTable() {
+    for (int i = 0; i < 256; ++i) map[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 32 : i);
+  }
+};
+const FoldTable kFold;
+
+void foldText(std::string& out, std::string_view text, bool squash) {
+  size_t at = out.size();
+  out.resize(at + text.size());
+  char* o = out.data() + at;
+  size_t n = 0;
+  for (char c : text) {
+    unsigned char u = kFold.map[static_cast<unsigned char>(c)];
+    o[n] = static_cast<char>(u);
+    n += !(squash && u == static_cast<unsigned char>(kBlank));
+  }
+  out.resize(at + n);
+}
+
+// The quote-free pieces of the parts a term cannot match without ("&" parts not starting with
+// "!"); none for a term with "|" or a special term.
+template <class F>
+void requiredPieces(std::string_view term, F each) {
+  if (term.empty() || term == "*" || term == "@") return;
+  for (size_t i = 0; i < term.size(); i += charLength(term, i))
+    if (term[i] == '|') return;
+  size_t begin = 0;
+  auto part = [&](std::string_view p) {
+    if (!p.empty() && p[0] == '!') return;
+    size_t from = 0;
+    while (from <= p.size()) {
+      size_t quote = p.find('"', from);
+      if (quote == std::string_view::npos) quote = p.size();
+      if (quote > from) each(p.substr(from, quote - from));
+      from = quote + 1;
+    }
+  };
+  for (size_t i = 0; i < term.size(); i += charLength(term, i)) {
+    if (term[i] != '&') continue;
+    part(term.substr(begin, i - begin));
+    begin = i + 1;
+  }
+  part(term.substr(begin));
+}
+
+class ListScanner {
+ public:
+  ListScanner(const ListScan& scan, const Query& query, int targets, bool usePrefilter)
+      : scan_(scan), query_(query), targets_(targets) {
+    int mode = query.method & kMatchModeMask;
+    nameOnly_ = mode == kMatchPrefix || mode == kMatchWhole;
+    quoteItems_ = nameOnly_;
+    squash_ = (query.method & kIgnoreBlanks) != 0;
+    label_ = scan.label.substr(0, boundaryLength(scan.label, kLabelLimit));
+    labelKeep_ = boundaryLength(label_, scan.labelKeep);
+    // The buffers grow to the longest line seen and stay: nothing is allocated per line.
+    raw_.reserve(kMainLineLimit + kLabelLimit);
+    value_.reserve(4096);
+    fold_.reserve(4096);
+    entry_ = makeCountedBlock<char>(sizeof(CatalogueEntry));
+    if (entry_) entryPtr_ = new (entry_.get()) CatalogueEntry;
+    if (usePrefilter) choosePrefilter();
+  }
+  bool ready() const { return entryPtr_ != nullptr; }
+
+  void setSection(std::string_view title) {
+    label_.resize(labelKeep_);
+    label_.append(title.substr(0, boundaryLength(title, kLabelLimit - labelKeep_)));
+  }
+
+  // The line (NUL-terminated views of the reader) and what follows: a found row to the sink.
+  bool matches(std::string_view mainLine, std::string_view continuation) {
+    // Main lines are read to 1040 bytes at most.
+    const char* line = mainLine.data();
+    if (mainLine.size() > kMainLineLimit) {
+      size_t n = boundaryLength(mainLine, kMainLineLimit);
+      std::memcpy(cut_, mainLine.data(), n);
+      cut_[n] = 0;
+      line = cut_;
+      mainLine = std::string_view(cut_, n);
+    }
+    if (!needle_.empty() && !mayHold(mainLine, continuation)) return false;
+    line_ = line;
+    continuation_ = continuation;
+    fields_.parseMain(line);
+    fields_.hasFrames = !continuation.empty();
+    framesParsed_ = false;
+    return query_.general ? matchGeneral() : matchItems();
+  }
+
+  void addRow(SearchCounts& counts, int rowCap, SearchSink& sink) {
+    long long row = counts.found++;
+    if (row > rowCap) return;
+    if (row == rowCap) {
+      sink.addCapRow();
+      return;
+    }
+    CatalogueEntry& e = *entryPtr_;
+    parseMainLine(line_, e);
+    if (!continuation_.empty()) parseContinuationLine(continuation_.data(), e);
+    std::string_view path = e.path;
+    size_t name = nameStart(path);
+    FoundRow r{label_, path.substr(0, name), path.substr(name), &e, scan_.kind};
+    sink.addRow(r);
+  }
+
+ private:
+  void choosePrefilter() {
+    // The label's text is part of a CD catalogue's compared path, not of its lines.
+    if (scan_.kind == kKindBackupCd) return;
+    std::string_view best;
+    for (const std::string& term : query_.terms)
+      requiredPieces(term, [&](std::string_view piece) {
+        if (piece.size() > best.size()) best = piece;
+      });
+    if (best.empty()) return;
+    std::string needle;
+    foldText(needle, best, false);
+    // An older-layout line compares the name of its genre number, which its text does not hold.
+    for (int i = 0; i < kGenreCount; ++i) {
+      std::string name;
+      foldText(name, genreName(i), squash_);
+      if (name.find(needle) != std::string::npos) return;
+    }
+    needle_ = std::move(needle);
+  }
+
+  // False only when no field of the lines can hold the needle, however the matcher prepares it.
+  bool mayHold(std::string_view mainLine, std::string_view continuation) {
+    fold_.clear();
+    foldText(fold_, mainLine, squash_);
+    if (fold_.find(needle_) != std::string::npos) return true;
+    if (continuation.empty()) return false;
+    fold_.clear();
+    foldText(fold_, continuation, squash_);
+    return fold_.find(needle_) != std::string::npos;
+  }
+
+  std::string_view frame(int i) {
+    if (!framesParsed_) {
+      fields_.parseFrames(continuation_.data());
+      framesParsed_ = true;
+    }
+    return fields_.frames[i];
+  }
+
+  // The compared path text (raw_): the path below the location, behind the CD's title, or
+  // without the remote computer's drive or share; only the file name in prefix and whole modes.
+  std::string_view comparedPath() {
+    std::string_view path = fields_.path;
+    raw_.clear();
+    if (scan_.kind == kKindBackupCd) {
+      size_t mark = label_.find("] ");
+      raw_.append(mark == std::string::npos ? std::string_view(label_) : std::string_view(label_).substr(mark + 2));
+      if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
+    } else if (scan_.kind == kKindRemote) {
+      if (path.size() >= 2 && path[1] == ':') {
+        path.remove_prefix(path.size() < 3 ? path.size() : 3);
+      } else if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
+        size_t share = afterBackslash(path, 2);
+        path.remove_prefix(afterBackslash(path, share));
+      }
+    } else {
+      std::string_view folder = scan_.folder;
+      if (!folder.empty() && path.size() >= folder.size() && equalsNoCase(path.substr(0, folder.size()), folder))
+        path.remove_prefix(folder.size());
+    }
+    raw_.append(path);
+    if (nameOnly_) raw_.erase(0, nameStart(raw_));
+    return raw_;
+  }
+
+  void appendQuoted(std::string_view text) {
+    value_ += '"';
+    appendPrepared(value_, text, query_.method);
+    value_ += '"';
+  }
+
+  // The general search's value: the targets' fields, each in its quotes, in bit order.
+  bool matchGeneral() {
+    value_.clear();
+    const LineFields& f = fields_;
+    bool frames = f.hasFrames;
+    if ((targets_ & kAllTargets) == kAllTargets) {
+      appendQuoted(comparedPath());
+      for (std::string_view t : f.text) appendQuoted(t);
+      if (frames)
+        for (int i = 0; i < kFrameCount; ++i) appendQuoted(frame(i));
+    } else {
+      if (targets_ & 1) appendQuoted(comparedPath());
+      for (int bit = 1; bit <= 6; ++bit) {
+        if (!(targets_ & (1 << bit))) continue;
+        appendQuoted(f.text[bit - 1]);
+        if (frames) appendQuoted(frame(bit - 1));
+      }
+      for (int bit = 7; bit <= 12; ++bit)
+        if ((targets_ & (1 << bit)) && frames) appendQuoted(frame(bit - 1));
+      if (targets_ & (1 << 13)) appendQuoted(f.text[kTextSummary]);
+      if (targets_ & (1 << 14)) appendQuoted(f.text[kTextPlayTime]);
+    }
+    const std::string& term = query_.terms.empty() ? empty_ : query_.terms[0];
+    int special = specialTermResult(term, value_);
+    if (special >= 0) return special == 1;
+    return matchPreparedValue(term, value_);
+  }
+
+  bool itemMatches(std::string_view term, std::string_view raw) {
+    int special = specialTermResult(term, raw);
+    if (special >= 0) return special == 1;
+    value_.clear();
+    if (quoteItems_) appendQuoted(raw);
+    else appendPrepared(value_, raw, query_.method);
+    return matchPreparedValue(term, value_);
+  }
+
+  // Every non-empty term against its field; the tag terms get a second chance at their frame.
+  bool matchItems() {
+    for (int t = 0; t < kItemTermCount && t < static_cast<int>(query_.terms.size()); ++t) {
+      const std::string& term = query_.terms[t];
+      if (term.empty()) continue;
+      if (t == kFileNameTerm) {
+        if (!itemMatches(term, comparedPath())) return false;
+        continue;
+      }
+      // Title, artist, album, year, comment, genre: main texts 0 to 5 and frames 0 to 5.
+      int index = t - 1;
+      if (itemMatches(term, fields_.text[index])) continue;
+      if (!fields_.hasFrames || !itemMatches(term, frame(index))) return false;
+    }
+    return true;
+  }
+
+  const ListScan& scan_;
+  const Query& query_;
+  int targets_;
+  bool nameOnly_ = false, quoteItems_ = false, squash_ = false;
+  std::string label_;
+  size_t labelKeep_ = 0;
+  std::string needle_;
+  std::string raw_, value_, fold_;
+  const std::string empty_;
+  char cut_[kMainLineLimit + 1];
+  const char* line_ = nullptr;
+  std::string_view continuation_;
+  LineFields fields_;
+  bool framesParsed_ = false;
+  CountedBlock<char> entry_;
+  CatalogueEntry* entryPtr_ = nullptr;
+};
+
+}  // namespace
+
+bool searchReader(CatalogueReader& reader, const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts,
+                  SearchSink& sink, const std::atomic<bool>& stop, bool usePrefilter) {
+  int targets = query.general ? sink.searchTargets() : 0;
+  std::unique_ptr<ListScanner> scanner(new (std::nothrow) ListScanner(scan, query, targets, usePrefilter));
+  if (!scanner || !scanner->ready()) return true;
+  while (reader.next()) {
+    if (reader.isSection()) {
+      scanner->setSection(reader.path());
+      continue;
+    }
+    if (scanner->matches(reader.mainLine(), reader.continuationLine())) scanner->addRow(counts, rowCap, sink);
+    ++counts.scanned;
+    if (counts.scanned % kStopCheckLines == 0) {
+      if (stop.load(std::memory_order_relaxed)) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  sink.showCounts(counts.found, counts.scanned);
+  return true;
+}
+
+bool searchListWith(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
+                    const std::atomic<bool>& stop, bool usePrefilter) {
+  std::unique_ptr<CatalogueReader> reader = CatalogueReader::open(scan.path);
+  if (!reader) return true;
+  return searchReader(*reader, scan, query, rowCap, counts, sink, stop, usePrefilter);
+}
+
+bool searchList(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
+                const std::atomic<bool>& stop) {
+  return searchListWith(scan, query, rowCap, counts, sink, stop, true);
+}
+
+}  // namespace sx

@@ -1,0 +1,542 @@
+#include "catalog/search.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "catalog/search_internal.h"
+#include "../core/temp_folder.h"
+
+namespace {
+
+using sx::Query;
+using sx::SearchForm;
+
+constexpr int kCase = sx::kIgnoreCase;
+constexpr int kBlanks = sx::kIgnoreBlanks;
+constexpr int kAnd = sx::kAndWords;
+constexpr int kOr = sx::kOrWords;
+constexpr int kPrefix = sx::kMatchPrefix;
+constexpr int kWhole = sx::kMatchWhole;
+
+SearchForm generalForm(const std::string& text) {
+  SearchForm f;
+  f.general = true;
+  f.searchText = text;
+  return f;
+}
+
+SearchForm itemForm(int term, const std::string& text) {
+  SearchForm f;
+  f.general = false;
+  f.items[term] = text;
+  return f;
+}
+
+TEST(BuildQuery, GeneralSearchWordsAndModes) {
+  struct Case {
+    const char* text;
+    int method;
+    const char* term;
+  };
+  const Case cases[] = {
+      {"love song", sx::kDefaultSearchMethod, "LOVE&SONG"},
+      {"  love \t  song  ", kCase | kAnd, "LOVE&SONG"},  // trimmed, one "&" for a run of blanks
+      {"love song", kCase | kOr, "LOVE|SONG"},
+      {"love song", 0, "love song"},                    // the phrase with its blank
+      {"love song", kBlanks, "lovesong"},
+      {" love ", 0, "love"},                            // words are trimmed in every mode
+      {"a | b&c", 0, "a|b&c"},
+      {"love song", kPrefix | kCase | kAnd, "\"LOVE&\"SONG"},
+      {"love !song", kWhole | kCase | kAnd, "\"LOVE\"&!\"SONG\""},  // "!" stays outside the quote
+      {"*", kPrefix | kCase, "*"},                      // the special terms stay special
+      {"@", kWhole, "@"},
+      {"똠a b", kCase | kBlanks | kAnd, "똠A&B"},       // the trail byte "c" of 똠 is not upper-cased
+      {"love song", kCase | kBlanks | kAnd | kOr, "LOVE&SONG"},
+  };
+  for (const Case& c : cases) {
+    Query q;
+    const char* error = nullptr;
+    int focus = 0;
+    ASSERT_TRUE(sx::buildQuery(generalForm(c.text), c.method, &q, &error, &focus)) << c.text;
+    EXPECT_TRUE(q.general);
+    ASSERT_EQ(q.terms.size(), 1u) << c.text;
+    EXPECT_EQ(q.terms[0], c.term) << c.text << " " << c.method;
+  }
+}
+
+TEST(BuildQuery, ItemTermsArePreparedAndQuotedInPrefixAndWholeModes) {
+  struct Case {
+    int term;
+    const char* text;
+    int method;
+    const char* prepared;
+  };
+  const Case cases[] = {
+      {sx::kTitleTerm, "love song", sx::kDefaultSearchMethod, "LOVESONG"},  // no AND/OR in item terms
+      {sx::kFileNameTerm, " a b ", kCase, " A B "},                         // nor trimming in contains mode
+      {sx::kArtistTerm, "!boa", kPrefix | kCase, "!\"BOA"},
+      {sx::kArtistTerm, "boa|god", kWhole | kCase, "\"BOA\"|\"GOD\""},
+      {sx::kAlbumTerm, "*", kPrefix, "*"},
+      {sx::kGenreTerm, "pop", 0, "pop"},
+  };
+  for (const Case& c : cases) {
+    Query q;
+    ASSERT_TRUE(sx::buildQuery(itemForm(c.term, c.text), c.method, &q, nullptr, nullptr)) << c.text;
+    ASSERT_EQ(q.terms.size(), static_cast<size_t>(sx::kItemTermCount));
+    for (int t = 0; t < sx::kItemTermCount; ++t) EXPECT_EQ(q.terms[t], t == c.term ? c.prepared : "") << c.text;
+  }
+}
+
+TEST(BuildQuery, EmptyQueriesGiveTheirMessageAndFocus) {
+  struct Case {
+    SearchForm form;
+    int method;
+    const char* message;
+    int focus;
+  };
+  const Case cases[] = {
+      {generalForm(""), sx::kDefaultSearchMethod, sx::kMsgNoSearchText, 98},
+      {generalForm("   "), sx::kDefaultSearchMethod, sx::kMsgNoSearchText, 98},
+      {generalForm("   "), kAnd, sx::kMsgNoSearchText, 98},
+      {itemForm(sx::kTitleTerm, ""), sx::kDefaultSearchMethod, sx::kMsgNoItemTerm, 91},
+      {itemForm(sx::kGenreTerm, "  "), sx::kDefaultSearchMethod, sx::kMsgNoItemTerm, 91},
+  };
+  for (const Case& c : cases) {
+    Query q;
+    const char* error = nullptr;
+    int focus = 0;
+    EXPECT_FALSE(sx::buildQuery(c.form, c.method, &q, &error, &focus));
+    EXPECT_STREQ(error, c.message);
+    EXPECT_EQ(focus, c.focus);
+  }
+  // A blank is a condition of its own when blanks count.
+  Query q;
+  EXPECT_TRUE(sx::buildQuery(itemForm(sx::kGenreTerm, " "), 0, &q, nullptr, nullptr));
+  EXPECT_TRUE(sx::buildQuery(generalForm("lo?e"), 0, &q, nullptr, nullptr));
+  EXPECT_TRUE(q.hasWildcard);
+  EXPECT_TRUE(sx::buildQuery(generalForm("love"), 0, &q, nullptr, nullptr));
+  EXPECT_FALSE(q.hasWildcard);
+}
+
+TEST(MatchTerm, Table) {
+  struct Case {
+    const char* term;
+    const char* value;
+    int method;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*", "", kCase, false},
+      {"*", " ", kCase | kBlanks, true},  // judged before the blanks go
+      {"@", "", 0, true},
+      {"@", "x", 0, false},
+      {"LOVE", "i love you", kCase, true},
+      {"LOVE", "i love you", 0, false},
+      {"LOVESONG", "love song", kCase | kBlanks, true},
+      {"LOVESONG", "love song", kCase, false},
+      {"A B", "xa bx", kCase, true},
+      {"A B", "a  b", kCase, false},
+      {"A|B", "xbx", kCase, true},
+      {"A|B", "xx", kCase, false},
+      {"A&B", "ba", kCase, true},
+      {"A&B", "a", kCase, false},
+      {"A|B&C", "b&c", kCase, true},  // with "|" the "&" is an ordinary character
+      {"A|B&C", "bc", kCase, false},
+      {"!X", "abc", kCase, true},
+      {"!X", "axc", kCase, false},
+      {"A&!B", "ac", kCase, true},
+      {"A&!B", "ab", kCase, false},
+      {"!A|!B", "ab", kCase, false},
+      {"!A|!B", "a", kCase, true},
+      {"c", "똠", 0, false},   // 똠 is 8C 63: its trail byte is no "c"
+      {"C", "똠", kCase, false},
+      {"C", "똠c", kCase, true},
+      {"똠", "x똠", kCase, true},
+      {"c", "\x8c" "c", 0, false},
+      {"\"LOVE", "\"x\"\"love me\"", kCase, true},
+      {"\"LOVE\"", "\"x\"\"love me\"", kCase, false},
+      {"", "abc", 0, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sx::matchTerm(c.term, c.value, c.method), c.match) << c.term << " in " << c.value;
+}
+
+// ---- scanning lists ----
+
+struct Row {
+  std::vector<std::string> columns;
+  bool cap = false;
+};
+
+class CollectSink final : public sx::SearchSink {
+ public:
+  explicit CollectSink(int targets = sx::kDefaultSearchTargets) : targets_(targets) {}
+  void addRow(const sx::FoundRow& row) override {
+    Row r;
+    for (int c = 0; c < sx::kResultColumns; ++c) r.columns.push_back(sx::rowColumn(row, c));
+    EXPECT_EQ(sx::rowColumn(row, 1) + sx::rowColumn(row, 2), row.entry->path);
+    rows.push_back(r);
+  }
+  void addCapRow() override {
+    Row r;
+    r.cap = true;
+    rows.push_back(r);
+  }
+  void showCounts(long long found, long long scanned) override { shown.push_back({found, scanned}); }
+  int searchTargets() override { return targets_; }
+
+  std::set<std::string> paths() const {
+    std::set<std::string> out;
+    for (const Row& r : rows)
+      if (!r.cap) out.insert(r.columns[1] + r.columns[2]);
+    return out;
+  }
+  std::vector<Row> rows;
+  std::vector<std::pair<long long, long long>> shown;
+
+ private:
+  int targets_;
+};
+
+// Twelve entries of a location D:\MP3\ in the layouts a list can hold.
+const char* const kFixture =
+    "\"D:\\MP3\\Pop\\Love Song.mp3\" \"Love Song\" \"Blue Band\" \"Greatest\" \"1999\" \"nice\" 3 -2 \"Pop\" "
+    "\"128kbps 44100hz Stereo\" \"3:45\"\r\n"
+    // a version 2 title only, and an empty version 1 album with a version 2 one
+    "\"D:\\MP3\\Ko\\사랑.mp3\" \"\" \"김건모\" \"\" \"1995\" \"\" 0 -2 \"Ballad\" \"128kbps 44100hz Stereo\" \"4:01\"\r\n"
+    "\\\"사랑의 노래\" \"김건모\" \"앨범 하나\" \"1995\" \"첫줄\\n둘째\" \"Ballad\" \"7\" \"작곡가\" \"원래\" \"저작\" "
+    "\"http://x\" \"LAME\"\r\n"
+    // 똠 is 8C 63, 갂 81 41: trail bytes in a to z and A to Z
+    "\"D:\\MP3\\Ko\\똠방각하.mp3\" \"똠방각하\" \"Cool 갂\" \"\" \"2001\" \"\" 12 -2 \"Dance\" \"\"\r\n"
+    // the older layout: genre number 8 (Jazz), no summary or play time
+    "\"D:\\MP3\\Old\\old.mp3\" \"Old Song\" \"Oldie\" \"Best Of\" \"1980\" \"x\" 1 8\r\n"
+    "\"D:\\MP3\\Other\\readme.txt\"\r\n"
+    "\"D:\\MP3\\Pop\\Love Me Do.mp3\" \"Love Me Do\" \"Beatles\" \"Please\" \"1963\" \"\" 0 -2 \"Pop\" \"\"\r\n"
+    "\"D:\\MP3\\Pop\\Song of love.mp3\" \"Song of love\" \"Various\" \"Love Album\" \"2000\" \"\" 255 -2 \"\" \"\"\r\n"
+    "\"D:\\MP3\\V2\\x.mp3\" \"\" \"\" \"\" \"\" \"\" 0 -2 \"\" \"\"\r\n"
+    "\\\"V2 Title\" \"V2 Artist\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\"\r\n"
+    "\"E:\\Else\\love.mp3\"\r\n"
+    "\"D:\\MP3\\Ko\\가을.mp3\" \"가을 편지\" \"이문세\" \"\" \"\" \"\" 2 -2 \"Ballad\" \"\"\r\n"
+    "\"D:\\MP3\\Ko\\fine.mp3\" \"Fine\" \"god\" \"\" \"\" \"\" 4 -2 \"Dance\" \"\" \"3:33\"\r\n"
+    "\"D:\\MP3\\Jazz.mp3\" \"Tune\" \"Trio\" \"\" \"\" \"\" 5 -2 \"Swing\" \"\"\r\n";
+
+const char* const kLoveSong = "D:\\MP3\\Pop\\Love Song.mp3";
+const char* const kSarang = "D:\\MP3\\Ko\\사랑.mp3";
+const char* const kTtom = "D:\\MP3\\Ko\\똠방각하.mp3";
+const char* const kOld = "D:\\MP3\\Old\\old.mp3";
+const char* const kReadme = "D:\\MP3\\Other\\readme.txt";
+const char* const kLoveMe = "D:\\MP3\\Pop\\Love Me Do.mp3";
+const char* const kSongOf = "D:\\MP3\\Pop\\Song of love.mp3";
+const char* const kV2 = "D:\\MP3\\V2\\x.mp3";
+const char* const kElse = "E:\\Else\\love.mp3";
+const char* const kGaeul = "D:\\MP3\\Ko\\가을.mp3";
+const char* const kFine = "D:\\MP3\\Ko\\fine.mp3";
+const char* const kJazz = "D:\\MP3\\Jazz.mp3";
+
+class SearchListTest : public ::testing::Test {
+ protected:
+  SearchListTest() : folder_("search") {}
+  std::string write(const std::string& name, const std::string& text) {
+    std::string path = folder_.file(name);
+    sxtest::writeAll(path, text);
+    return path;
+  }
+  sxtest::TempFolder folder_;
+};
+
+TEST_F(SearchListTest, FixtureQueries) {
+  sx::ListScan scan;
+  scan.path = write("fixture.lst", kFixture);
+  scan.kind = 7;
+  scan.folder = "D:\\MP3\\";
+  scan.label = "[HDD] MUSIC";
+  const int kDefault = sx::kDefaultSearchMethod;
+  const int kTargets = sx::kDefaultSearchTargets;
+  struct Case {
+    SearchForm form;
+    int method;
+    int targets;
+    std::set<std::string> found;
+  };
+  const Case cases[] = {
+      {generalForm("love"), kDefault, kTargets, {kLoveSong, kLoveMe, kSongOf, kElse}},
+      {generalForm("love song"), kDefault, kTargets, {kLoveSong, kSongOf}},
+      {generalForm("love song"), kCase, kTargets, {kLoveSong}},  // the phrase, blank included
+      {generalForm("song"), kPrefix | kCase | kAnd, kTargets, {kSongOf}},
+      {generalForm("love"), kPrefix | kCase | kAnd, kTargets, {kLoveSong, kLoveMe, kSongOf, kElse}},
+      {generalForm("pop"), kCase, 1, {kLoveSong, kLoveMe, kSongOf}},  // the folder is in the path
+      {generalForm("pop"), kPrefix | kCase, 1, {}},                    // only the file name is compared
+      {generalForm("jazz"), kPrefix | kCase, 1, {kJazz}},
+      {generalForm("d:"), kCase, 1, {}},  // the location's folder is left out of the path
+      {generalForm("e:"), kCase, 1, {kElse}},  // unless the line does not start with it
+      {generalForm("love me do"), kWhole | kCase | kBlanks, kTargets, {kLoveMe}},
+      {generalForm("love"), kWhole | kCase, kTargets, {}},
+      {generalForm("!love"), kDefault, kTargets, {kSarang, kTtom, kOld, kReadme, kV2, kGaeul, kFine, kJazz}},
+      {generalForm("jazz"), kDefault, 1 << 6, {kOld}},  // the older layout's genre number
+      {generalForm("128kbps"), kDefault, kTargets, {kLoveSong, kSarang}},
+      {generalForm("128kbps"), kDefault, 1, {}},
+      {generalForm("3:45"), kDefault, 1 << 14, {kLoveSong}},
+      {generalForm("lame"), kDefault, 1 << 12, {kSarang}},
+      {generalForm("lame"), kDefault, kTargets, {}},
+      {generalForm("7"), kDefault, 1 << 7, {kSarang}},  // TRCK only, not the version 1 track
+      {generalForm("\"ballad\"\"ballad\""), kDefault, 1 << 6, {kSarang}},  // genre and TCON, each quoted
+      {generalForm("-2"), kDefault, sx::kAllTargets, {}},  // the marker is no field
+      {generalForm("\"\"\"\""), kDefault, sx::kAllTargets, {kReadme, kElse, kV2, kTtom, kOld, kGaeul, kJazz, kLoveMe, kSongOf, kSarang, kFine}},
+      {generalForm("readme"), kDefault, kTargets, {kReadme}},
+      {generalForm("c"), kCase, 1 << 1, {}},  // no "c" in 똠방각하, though its first trail byte is one
+      {generalForm("갂"), kCase, 1 << 2, {kTtom}},
+      {itemForm(sx::kArtistTerm, "김건모"), kDefault, kTargets, {kSarang}},
+      {itemForm(sx::kTitleTerm, "사랑"), kDefault, kTargets, {kSarang}},  // from TIT2
+      {itemForm(sx::kAlbumTerm, "*"), kDefault, kTargets, {kLoveSong, kSarang, kOld, kLoveMe, kSongOf}},
+      {itemForm(sx::kAlbumTerm, "@"), kDefault, kTargets, {kSarang, kTtom, kReadme, kV2, kElse, kGaeul, kFine, kJazz}},
+      {itemForm(sx::kTitleTerm, "!love"), kDefault, kTargets, {kSarang, kTtom, kOld, kReadme, kV2, kElse, kGaeul, kFine, kJazz}},
+      {itemForm(sx::kFileNameTerm, "love"), kDefault, kTargets, {kLoveSong, kLoveMe, kSongOf, kElse}},
+      {itemForm(sx::kFileNameTerm, "pop"), kPrefix | kCase, kTargets, {}},
+      {itemForm(sx::kFileNameTerm, "love"), kPrefix | kCase, kTargets, {kLoveSong, kLoveMe, kElse}},
+      {itemForm(sx::kTitleTerm, "c"), 0, kTargets, {}},
+      {itemForm(sx::kArtistTerm, "v2artist"), kDefault, kTargets, {kV2}},
+      {itemForm(sx::kTitleTerm, "love|old"), kDefault, kTargets, {kLoveSong, kOld, kLoveMe, kSongOf}},
+      {itemForm(sx::kTitleTerm, "love&song"), kDefault, kTargets, {kLoveSong, kSongOf}},
+      {itemForm(sx::kArtistTerm, "o"), kDefault, kTargets, {kTtom, kOld, kSongOf, kFine, kJazz}},
+      {itemForm(sx::kArtistTerm, "o"), kPrefix | kCase, kTargets, {kOld}},
+      {itemForm(sx::kArtistTerm, "god"), kWhole | kCase, kTargets, {kFine}},
+      {itemForm(sx::kArtistTerm, "!b"), kPrefix | kCase, kTargets, {kSarang, kTtom, kOld, kReadme, kSongOf, kV2, kElse, kGaeul, kFine, kJazz}},
+      {itemForm(sx::kTitleTerm, "love me do"), kWhole | kCase | kBlanks, kTargets, {kLoveMe}},
+      {itemForm(sx::kGenreTerm, "jazz"), kDefault, kTargets, {kOld}},
+      {itemForm(sx::kCommentTerm, "둘째"), kDefault, kTargets, {kSarang}},
+  };
+  for (const Case& c : cases) {
+    Query q;
+    ASSERT_TRUE(sx::buildQuery(c.form, c.method, &q, nullptr, nullptr));
+    for (bool prefilter : {true, false}) {
+      CollectSink sink(c.targets);
+      sx::SearchCounts counts;
+      std::atomic<bool> stop{false};
+      EXPECT_TRUE(sx::searchListWith(scan, q, 1000, counts, sink, stop, prefilter));
+      EXPECT_EQ(sink.paths(), c.found) << q.terms[0] << (c.form.general ? "" : " (item)") << " method " << c.method
+                                       << " targets " << c.targets << " prefilter " << prefilter;
+      EXPECT_EQ(counts.found, static_cast<long long>(c.found.size()));
+      EXPECT_EQ(counts.scanned, 12);
+      ASSERT_EQ(sink.shown.size(), 1u);
+      EXPECT_EQ(sink.shown[0], std::make_pair(counts.found, 12LL));
+    }
+  }
+}
+
+TEST_F(SearchListTest, RowColumns) {
+  sx::ListScan scan;
+  scan.path = write("fixture.lst", kFixture);
+  scan.kind = 7;
+  scan.folder = "D:\\MP3\\";
+  scan.label = "[HDD] MUSIC";
+  Query q;
+  ASSERT_TRUE(sx::buildQuery(itemForm(sx::kArtistTerm, "김건모|blue|various"), sx::kDefaultSearchMethod, &q, nullptr, nullptr));
+  CollectSink sink;
+  sx::SearchCounts counts;
+  std::atomic<bool> stop{false};
+  ASSERT_TRUE(sx::searchList(scan, q, 1000, counts, sink, stop));
+  ASSERT_EQ(sink.rows.size(), 3u);
+  const std::vector<std::string> love = {"[HDD] MUSIC", "D:\\MP3\\Pop\\", "Love Song.mp3", "3", "Love Song", "Blue Band",
+                                         "Greatest", "1999", "Pop", "nice", "128kbps 44100hz Stereo", "3:45",
+                                         "", "", "", "", "", "", "", "", "", "", "", "", "7"};
+  EXPECT_EQ(sink.rows[0].columns, love);
+  const std::vector<std::string> sarang = {"[HDD] MUSIC", "D:\\MP3\\Ko\\", "사랑.mp3", "", "", "김건모", "", "1995", "Ballad",
+                                           "", "128kbps 44100hz Stereo", "4:01", "7", "사랑의 노래", "김건모", "앨범 하나",
+                                           "1995", "Ballad", "첫줄\\n둘째", "작곡가", "원래", "저작", "http://x", "LAME", "7"};
+  EXPECT_EQ(sink.rows[1].columns, sarang);
+  EXPECT_EQ(sink.rows[2].columns[3], "");  // track 255
+}
+
+TEST_F(SearchListTest, RowCapRowThenOnlyCounted) {
+  sx::ListScan scan;
+  scan.path = write("fixture.lst", kFixture);
+  scan.kind = 7;
+  scan.folder = "D:\\MP3\\";
+  Query q;
+  ASSERT_TRUE(sx::buildQuery(generalForm("*"), sx::kDefaultSearchMethod, &q, nullptr, nullptr));
+  CollectSink sink;
+  sx::SearchCounts counts;
+  counts.found = 1;  // a row from an earlier list
+  std::atomic<bool> stop{false};
+  ASSERT_TRUE(sx::searchList(scan, q, 4, counts, sink, stop));
+  ASSERT_EQ(sink.rows.size(), 4u);  // rows 1 to 3, then the cap row at row 4
+  EXPECT_FALSE(sink.rows[2].cap);
+  EXPECT_TRUE(sink.rows[3].cap);
+  EXPECT_EQ(counts.found, 13);
+}
+
+TEST_F(SearchListTest, StopsAtTheLineCheck) {
+  std::string text;
+  for (int i = 0; i < sx::kStopCheckLines + 100; ++i) text += "\"C:\\a\\" + std::to_string(i) + ".mp3\"\r\n";
+  sx::ListScan scan;
+  scan.path = write("long.lst", text);
+  scan.kind = 5;
+  scan.folder = "C:\\A\\";
+  Query q;
+  ASSERT_TRUE(sx::buildQuery(generalForm("mp3"), sx::kDefaultSearchMethod, &q, nullptr, nullptr));
+  for (bool stopped : {false, true}) {
+    CollectSink sink;
+    sx::SearchCounts counts;
+    std::atomic<bool> stop{stopped};
+    EXPECT_EQ(sx::searchList(scan, q, 10, counts, sink, stop), !stopped);
+    EXPECT_EQ(counts.scanned, stopped ? sx::kStopCheckLines : sx::kStopCheckLines + 100);
+    EXPECT_EQ(counts.found, counts.scanned);
+    EXPECT_EQ(sink.shown.size(), stopped ? 0u : 1u);
+  }
+}
+
+TEST_F(SearchListTest, CdSectionsAndRemoteLists) {
+  const char* cds =
+      "[Disc One]\r\n"
+      "\"E:\\Songs\\love.mp3\"\r\n"
+      "[Disc Two has a title longer than any label may hold, so the label is cut at its limit and never copied "
+      "beyond it: padding padding padding padding padding padding padding padding padding padding padding padding "
+      "padding padding padding padding padding]\r\n"
+      "\"E:\\blue.mp3\" \"\" \"\" \"\" \"\" \"\" 0 -2 \"\" \"\"\r\n";
+  sx::ListScan scan;
+  scan.path = write("mine.cds", cds);
+  scan.kind = sx::kKindBackupCd;
+  scan.label = "[mine] ";
+  scan.labelKeep = scan.label.size();
+  Query q;
+  ASSERT_TRUE(sx::buildQuery(generalForm("disc"), sx::kDefaultSearchMethod, &q, nullptr, nullptr));
+  CollectSink sink(1);
+  sx::SearchCounts counts;
+  std::atomic<bool> stop{false};
+  ASSERT_TRUE(sx::searchList(scan, q, 100, counts, sink, stop));
+  EXPECT_EQ(counts.scanned, 2);  // sections are not counted
+  ASSERT_EQ(sink.rows.size(), 2u);
+  EXPECT_EQ(sink.rows[0].columns[0], "[mine] Disc One");
+  EXPECT_EQ(sink.rows[1].columns[0].substr(0, 20), "[mine] Disc Two has ");
+  EXPECT_LE(sink.rows[1].columns[0].size(), 260u);
+  EXPECT_EQ(sink.rows[1].columns[24], "-1");
+  // The compared path is the CD title and the path without its drive: "E:" is not in it, the file
+  // name in the prefix mode comes after the last "\".
+  for (const char* word : {"e:", "one\\songs\\love"}) {
+    ASSERT_TRUE(sx::buildQuery(generalForm(word), sx::kDefaultSearchMethod, &q, nullptr, nullptr));
+    CollectSink s(1);
+    sx::SearchCounts n;
+    ASSERT_TRUE(sx::searchList(scan, q, 100, n, s, stop));
+    EXPECT_EQ(n.found, word[0] == 'e' ? 0 : 1) << word;
+  }
+
+  const char* remote =
+      "\"C:\\Music\\a.mp3\"\r\n"
+      "\"\\\\srv\\share\\x\\b.mp3\"\r\n"
+      "\"\\\\srv\"\r\n"
+      "\"\\\\srv\\share\"\r\n"
+      "\"C:\"\r\n";
+  sx::ListScan r;
+  r.path = write("srv.lst", remote);
+  r.kind = sx::kKindRemote;
+  r.folder = "C:\\MUSIC\\";  // not looked at for remote lists
+  r.label = "[원격서버] srv";
+  struct Case {
+    const char* word;
+    long long found;
+  };
+  const Case cases[] = {{"c:", 0}, {"music\\a", 1}, {"srv", 0}, {"share", 0}, {"\"x\\b", 1}, {"\"\"", 3}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(sx::buildQuery(generalForm(c.word), sx::kDefaultSearchMethod, &q, nullptr, nullptr));
+    CollectSink s(1);
+    sx::SearchCounts n;
+    ASSERT_TRUE(sx::searchList(r, q, 100, n, s, stop));
+    EXPECT_EQ(n.found, c.found) << c.word;
+    for (const Row& row : s.rows) EXPECT_EQ(row.columns[24], "-3");
+  }
+}
+
+// ---- a whole search ----
+
+class RecordSink final : public sx::SearchSink {
+ public:
+  void addRow(const sx::FoundRow& row) override { rows.push_back(std::string(row.label) + "|" + std::string(row.name) + "|" + std::to_string(row.kind)); }
+  void addCapRow() override { rows.push_back("^^"); }
+  void showCounts(long long, long long) override { ++lists; }
+  int searchTargets() override { return sx::kDefaultSearchTargets; }
+  std::vector<std::string> rows;
+  int lists = 0;
+};
+
+TEST_F(SearchListTest, RunSearchOverLocationsCdsAndRemotes) {
+  sx::ListLocation a, b;
+  std::string listFolder = folder_.file("");
+  ASSERT_TRUE(sx::locationListFile("D:\\Music", listFolder, &a));
+  ASSERT_TRUE(sx::locationListFile("\\\\srv\\share\\songs\\*.*", listFolder, &b));
+  sxtest::writeAll(a.listPath, "\"D:\\MUSIC\\love.mp3\"\r\n");
+  sxtest::writeAll(b.listPath, "\"\\\\SRV\\SHARE\\SONGS\\love me.mp3\"\r\n");
+  write("b.cdl", "\"F:\\love cd.mp3\"\r\n");
+  write("a.cdl", "\"F:\\other.mp3\"\r\n");
+  write("m.cds", "[Disc]\r\n\"F:\\love merged.mp3\"\r\n");
+  write("peer.lst", "\"C:\\x\\love peer.mp3\"\r\n");
+
+  sx::SearchRequest request;
+  request.locations = "D:\\Music ; E:\\Never\\*.wma; \\\\srv\\share\\songs\\*.*";
+  request.listFolder = listFolder;
+  request.form = generalForm("love");
+  request.backupCds = true;
+  request.remotes = {{"peer", folder_.file("peer.lst")}, {"gone", folder_.file("gone.lst")}};
+  request.volumeLabel = [](std::string_view folder) { return folder.substr(0, 2) == "D:" ? std::string("MUSIC") : std::string(); };
+  RecordSink sink;
+  std::atomic<bool> stop{false};
+  sx::SearchOutcome o = sx::runSearch(request, sink, stop);
+  const std::vector<std::string> rows = {"[HDD] MUSIC|love.mp3|9", "[srv] |love me.mp3|18", "[백업CD] b|love cd.mp3|-1",
+                                         "[m] Disc|love merged.mp3|-1", "[원격서버] peer|love peer.mp3|-3"};
+  EXPECT_EQ(sink.rows, rows);
+  EXPECT_EQ(sink.lists, 6);
+  EXPECT_EQ(o.counts.found, 5);
+  EXPECT_EQ(o.counts.scanned, 6);
+  EXPECT_FALSE(o.stopped);
+  // The first missing list is the message; the others are still searched.
+  EXPECT_EQ(o.message, "찾을 위치 E:\\Never\\*.wma는 새로고침을 해야 검색이 됩니다");
+
+  request.locations = "E:\\Never\\";
+  request.backupCds = false;
+  request.remotes = {{"gone", folder_.file("gone.lst")}};
+  o = sx::runSearch(request, sink, stop);
+  EXPECT_EQ(o.message, "찾을 위치 E:\\Never\\*.mp3는 새로고침을 해야 검색이 됩니다");
+  request.locations = "";
+  o = sx::runSearch(request, sink, stop);
+  EXPECT_EQ(o.message, "gone의 목록파일이 없습니다");
+  request.remoteServers = false;
+  o = sx::runSearch(request, sink, stop);
+  EXPECT_EQ(o.message, sx::kMsgNoLocation);
+  request.locations = "D:\\Music";
+  request.form = generalForm("nothing like it");
+  o = sx::runSearch(request, sink, stop);
+  EXPECT_EQ(o.message, sx::kMsgNothingFound);
+  request.form = itemForm(sx::kTitleTerm, "");
+  o = sx::runSearch(request, sink, stop);
+  EXPECT_EQ(o.message, sx::kMsgNoItemTerm);
+  EXPECT_EQ(o.focus, 91);
+  stop = true;
+  request.form = generalForm("nothing like it");
+  o = sx::runSearch(request, sink, stop);
+  EXPECT_TRUE(o.stopped);
+  EXPECT_EQ(o.message, "");  // a stopped search says nothing
+}
+
+TEST(SearchRows, LabelsAndIcons) {
+  auto label = [](std::string_view folder) { return folder == "D:\\" ? std::string("SONGS") : std::string(); };
+  EXPECT_EQ(sx::diskLocationLabel("D:\\", label), "[HDD] SONGS");
+  EXPECT_EQ(sx::diskLocationLabel("E:\\x\\", label), "[HDD] <Unusable>");
+  EXPECT_EQ(sx::diskLocationLabel("E:\\x\\", nullptr), "[HDD] <Unusable>");
+  EXPECT_EQ(sx::diskLocationLabel("\\\\server\\share\\", label), "[server] ");
+  EXPECT_EQ(sx::diskLocationLabel("\\\\server", label), "[server] ");
+
+  struct Icon {
+    const char* name;
+    int icon;
+  };
+  const Icon icons[] = {{"a.MP3", 0}, {"a.nwc", 1}, {"a.Enc", 1}, {"a.mpeg", 2}, {"a.wmv", 2}, {"a.rm", 3},
+                        {"a.RM", 3},  {"a.txt", 4}, {"a.___", 4}, {"a.z", 5},    {"a.alz", 5}, {"a.ogg", 6},
+                        {"mp3", 6},   {"a.mp3.bak", 6}};
+  for (const Icon& i : icons) EXPECT_EQ(sx::mediaIcon(i.name), i.icon) << i.name;
+  EXPECT_STREQ(sx::kResultColumnHeaders[24], "MediaType");
+  EXPECT_EQ(sx::kResultColumnWidths[9], 80);
+}
+
+}  // namespace
