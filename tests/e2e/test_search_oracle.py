@@ -79,9 +79,11 @@ class Values:
     """One compared value per entry, joined by line feeds (which no value holds), with the
     method's options applied, so that a term is looked for in all of them at once."""
 
-    def __init__(self, raw: bytes, method):
+    def __init__(self, raw: bytes, method, quoted=False):
         self.raw = raw
         self.blob = prepare(raw, method)
+        if quoted:  # each value in its quotes
+            self.blob = b'"' + self.blob.replace(b"\n", b'"\n"') + b'"'
         self.starts = [0]
         self.starts.extend(itertools.accumulate(len(v) + 1 for v in self.blob.split(b"\n")))
         self.found = {}
@@ -105,7 +107,7 @@ class Values:
 
     def matching(self, term: bytes):
         """matchTerm over every value: the set of entries it matches."""
-        if term in (b"*", b"@"):  # on the value as it is
+        if term in (b"*", b"@"):  # on the value as it is, without quotes
             want = term == b"*"
             return {i for i, v in enumerate(self.raw.split(b"\n")) if bool(v) == want}
         every = range(len(self.starts) - 1)
@@ -165,13 +167,12 @@ class Lists:
 
 # ---- the rules ----
 
-def build_general(text: str, method: int) -> bytes:
-    t = text.encode("cp949")
-    if method & (AND | OR):
-        sep = b"&" if method & AND else b"|"
-        t = re.sub(rb" +", sep, t.strip(b" "))
-    t = prepare(t, method)
-    mode = method & 0x0F
+def rewrite(t: bytes, mode: int) -> bytes:
+    """The match mode's form of a prepared term: each word between "&" and "|" trimmed, with an
+    opening quote (prefix) or between quotes (whole), a leading "!" kept in front; a term that is
+    just "*" or "@" stays as it is."""
+    if mode != CONTAINS and t.strip(b" ") in (b"*", b"@"):
+        return t.strip(b" ")
     out = b""
     for word in re.split(rb"([&|])", t):  # the separators at the odd places
         if word in (b"&", b"|"):
@@ -179,15 +180,24 @@ def build_general(text: str, method: int) -> bytes:
             continue
         word = word.strip(b" ")
         neg = b""
-        if word.startswith(b"!"):
+        if mode != CONTAINS and word.startswith(b"!"):
             neg, word = b"!", word[1:]
-        if mode == CONTAINS or word in (b"*", b"@"):
-            out += neg + word
-        elif mode == PREFIX:
-            out += neg + b'"' + word
-        else:
-            out += neg + b'"' + word + b'"'
+        out += neg + (word if mode == CONTAINS else b'"' + word + (b'"' if mode == WHOLE else b""))
     return out
+
+
+def build_general(text: str, method: int) -> bytes:
+    t = text.encode("cp949")
+    if method & (AND | OR):
+        t = re.sub(rb" +", b"&" if method & AND else b"|", t.strip(b" "))
+    return rewrite(prepare(t, method), method & 0x0F)
+
+
+def build_item(text: str, method: int) -> bytes:
+    """Prepared; in the prefix and whole modes also rewritten like a general search's words (and
+    then compared against the field in quotes)."""
+    t = prepare(text.encode("cp949"), method)
+    return t if method & 0x0F == CONTAINS or not t else rewrite(t, method & 0x0F)
 
 
 def q(texts):
@@ -196,21 +206,28 @@ def q(texts):
 
 def general_values(lists: Lists, targets: int, file_only: bool) -> bytes:
     """What a general search compares, one line per entry: the chosen texts in bit order, each in
-    its quotes; a version 2 frame only when the file has a continuation line."""
+    its quotes; a version 2 frame only when the file has a continuation line. With every target
+    chosen: the path and the main line's texts in their order, then the twelve frames."""
+    def frames(i):
+        return [b'"' + t + b'"' if h else b"" for t, h in zip(lists.frames[i], lists.has_frames)]
+    path = q(lists.name if file_only else lists.rel)
+    play = [b'""' if t is None else b'"' + t + b'"' for t in lists.play]
+    if targets & ALL_TARGETS == ALL_TARGETS:
+        cols = [path] + [q(c) for c in lists.v1] + [q(lists.summary), play] + [frames(i) for i in range(12)]
+        return b"\n".join(map(b"".join, zip(*cols)))
     cols = []
     if targets & 1:
-        cols.append(q(lists.name if file_only else lists.rel))
+        cols.append(path)
     for bit in range(1, 7):
         if targets & (1 << bit):
-            cols.append(q(lists.v1[bit - 1]))
-            cols.append([b'"' + t + b'"' if h else b"" for t, h in zip(lists.frames[bit - 1], lists.has_frames)])
+            cols += [q(lists.v1[bit - 1]), frames(bit - 1)]
     for bit in range(7, 13):
         if targets & (1 << bit):
-            cols.append([b'"' + t + b'"' if h else b"" for t, h in zip(lists.frames[bit - 1], lists.has_frames)])
+            cols.append(frames(bit - 1))
     if targets & (1 << 13):
         cols.append(q(lists.summary))
     if targets & (1 << 14):
-        cols.append([b"" if t is None else b'"' + t + b'"' for t in lists.play])
+        cols.append(play)
     return b"\n".join(map(b"".join, zip(*cols)))
 
 
@@ -234,11 +251,11 @@ def model_item(lists: Lists, items, method: int, cache):
 
     def values(name, col):
         raw = cached(cache["raw"], ("item", name), lambda: b"\n".join(col))
-        return cached(cache["values"], ("item", name, opts), lambda: Values(raw, method))
+        return cached(cache["values"], ("item", name, opts, file_only), lambda: Values(raw, method, quoted=file_only))
     with_frames = {i for i, h in enumerate(lists.has_frames) if h}
     found = None
     for k, v in items.items():
-        term = prepare(v.encode("cp949"), method)
+        term = build_item(v, method)
         i = ITEMS.index(k)
         if i == 0:
             hits = values("name" if file_only else "rel", lists.name if file_only else lists.rel).matching(term)
@@ -276,7 +293,8 @@ FIXED = [
     ("item", {"title": "a|b&c"}, CASE, 0),                                # "&" is a character here
     ("item", {"title": "이야기"}, DEFAULT_METHOD, 0),                      # also from TIT2 alone
     ("item", {"file": "가요"}, DEFAULT_METHOD, 0),                         # folders are compared
-    ("item", {"file": "가요"}, PREFIX | BLANKS | CASE, 0),                 # only the name
+    ("item", {"file": "love"}, PREFIX | BLANKS | CASE, 0),                # names that begin with it
+    ("item", {"artist": "blue harbor"}, WHOLE | CASE, 0),                 # not "김민수 & Blue Harbor"
     ("item", {"genre": "발라드"}, DEFAULT_METHOD, 0),                      # only in TCON
     ("item", {"genre": "folklore"}, DEFAULT_METHOD, 0),                   # older layout's number
 ]
