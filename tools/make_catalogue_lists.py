@@ -11,7 +11,10 @@ lines and a few lines of the older layout (a genre number instead of the marker)
 Korean and Latin words, blanks inside words, and Hangul whose trail byte is a letter (똠 is 8C 63),
 so that case folding or a search that does not keep to character boundaries gives other counts.
 
-    make_catalogue_lists.py OUT_FOLDER [--lines N] [--locations K] [--seed S] [--group TITLE]
+    make_catalogue_lists.py OUT_FOLDER [--lines N] [--locations K] [--seed S] [--group TITLE] [--cd-lines N]
+
+With --cd-lines the folder also gets backup-CD catalogues: "backup01.cdl" (one disc) and
+"merged.cds" (three discs, each after its "[title]" section line).
 """
 import argparse
 import random
@@ -249,8 +252,31 @@ def location_lines(m: Maker, folder: bytes, all_files: bool, count: int):
     return out
 
 
-def make(out_folder: Path, lines: int, locations: int, seed: int = 1, group: str = DEFAULT_GROUP):
-    """Writes the lists and the settings file; returns [(location text, list path, main lines)]."""
+# Backup-CD catalogues: a disc's catalogue (its label is the file name) and a merged one whose
+# section lines name each disc. ASCII file names, so that both builds find them by the same name.
+CD_FILES = [("backup01.cdl", [None]), ("merged.cds", ["여름 가요 모음", "Jazz 똠 CD", "Disc3"])]
+
+
+def make_cds(m: Maker, out_folder: Path, lines: int):
+    """Writes the CD catalogues with about lines main lines in all; returns [(file path, main lines)]."""
+    made = []
+    discs = sum(len(titles) for _, titles in CD_FILES)
+    for name, titles in CD_FILES:
+        body, count = [], 0
+        for title in titles:
+            if title is not None:
+                body.append(b"[" + enc(title) + b"]")
+            part = location_lines(m, enc(m.pick("DEFG") + ":\\"), True, max(1, lines // discs))
+            body += part
+            count += sum(1 for line in part if not line.startswith(b"\\"))
+        (out_folder / name).write_bytes(b"".join(line + b"\r\n" for line in body))
+        made.append((out_folder / name, count))
+    return made
+
+
+def make(out_folder: Path, lines: int, locations: int, seed: int = 1, group: str = DEFAULT_GROUP, cd_lines: int = 0):
+    """Writes the lists, the settings file and, when cd_lines is not 0, the CD catalogues; returns
+    [(location text, list path, main lines)]."""
     if not 1 <= locations <= len(LOCATIONS):
         raise ValueError("locations must be 1 to %d" % len(LOCATIONS))
     out_folder.mkdir(parents=True, exist_ok=True)
@@ -263,6 +289,8 @@ def make(out_folder: Path, lines: int, locations: int, seed: int = 1, group: str
         path = out_folder / list_name(enc(folder), enc(filter_))
         path.write_bytes(b"".join(line + b"\r\n" for line in body))
         made.append((text, path, count))
+    if cd_lines:
+        make_cds(m, out_folder, cd_lines)
     texts = ";".join(text for text, _, _ in made)
     ini = ("[Config]\r\n[FindGroup]\r\n0=%s\r\n1=\r\n%s=%s\r\nDefaulsGroup=%s\r\n" % (group, group, texts, group))
     (out_folder / INI_NAME).write_bytes(ini.encode("cp949"))
@@ -276,8 +304,9 @@ def main(argv):
     p.add_argument("--locations", type=int, default=3, help="locations, one list file each (1 to %d)" % len(LOCATIONS))
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--group", default=DEFAULT_GROUP)
+    p.add_argument("--cd-lines", type=int, default=0, help="main lines of the backup-CD catalogues (default none)")
     a = p.parse_args(argv)
-    for text, path, count in make(a.out, a.lines, a.locations, a.seed, a.group):
+    for text, path, count in make(a.out, a.lines, a.locations, a.seed, a.group, a.cd_lines):
         print("%s\t%s\t%d" % (path.name, text, count))
     return 0
 

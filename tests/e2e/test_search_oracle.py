@@ -29,6 +29,7 @@ import media_fixtures as mf  # noqa: E402
 LINES = 500_000
 LOCATIONS = 3
 SEED = 7
+CD_LINES = 20_000  # in the backup-CD catalogues
 CAP = 6  # rows printed before the cap row
 
 CONTAINS, PREFIX, WHOLE = 0, 1, 2
@@ -121,11 +122,15 @@ class Values:
 
 # ---- the lists ----
 
+CD_KIND = -1
+
+
 class Lists:
     """Every entry of the lists in search order, field by field."""
 
     def __init__(self):
-        self.path, self.rel, self.name, self.loc = [], [], [], []
+        self.path, self.rel, self.name = [], [], []
+        self.kind, self.label = [], []  # column 24 and, for CD catalogues, column 0
         self.v1 = [[] for _ in range(6)]       # title, artist, album, year, comment, genre
         self.frames = [[] for _ in range(12)]  # b"" when there is no continuation line
         self.has_frames, self.summary, self.play = [], [], []
@@ -133,7 +138,18 @@ class Lists:
     def __len__(self):
         return len(self.path)
 
-    def read(self, path: Path, folder: bytes, loc: int):
+    def read(self, path: Path, folder: bytes):
+        """A location's list: the compared path is the part below the location's folder."""
+        self._read(path, len(folder), b"", lambda p, label: p[len(folder):] if p.startswith(folder) else p)
+
+    def read_cd(self, path: Path, label: bytes):
+        """A CD catalogue: the compared path is the label's text behind "] " (a section line
+        replaces what follows "] ") and the path without its drive."""
+        def rel(p, label):
+            return label[label.index(b"] ") + 2:] + (p[2:] if p[1:2] == b":" else p)
+        self._read(path, CD_KIND, label, rel)
+
+    def _read(self, path: Path, kind: int, label: bytes, rel_of):
         for line in path.read_bytes().split(b"\r\n")[:-1]:
             f = line.split(b'"')  # no text of a list holds a double quote
             if line.startswith(b"\\"):
@@ -141,12 +157,16 @@ class Lists:
                 for i in range(12):
                     self.frames[i][-1] = f[2 * i + 1]
                 continue
+            if line.startswith(b"[") and line.endswith(b"]"):  # a CD of a merged catalogue
+                label = label[:label.index(b"] ") + 2] + line[1:-1]
+                continue
             p = f[1]
-            rel = p[len(folder):] if p.startswith(folder) else p
+            rel = rel_of(p, label)
             self.path.append(p)
             self.rel.append(rel)
             self.name.append(rel[rel.rfind(b"\\") + 1:])
-            self.loc.append(loc)
+            self.kind.append(kind)
+            self.label.append(label)
             self.has_frames.append(False)
             for col in self.frames:
                 col.append(b"")
@@ -297,6 +317,8 @@ FIXED = [
     ("item", {"artist": "blue harbor"}, WHOLE | CASE, 0),                 # not "김민수 & Blue Harbor"
     ("item", {"genre": "발라드"}, DEFAULT_METHOD, 0),                      # only in TCON
     ("item", {"genre": "folklore"}, DEFAULT_METHOD, 0),                   # older layout's number
+    ("general", "jazz 똠", DEFAULT_METHOD, 1, True),                      # a CD's title is in its paths
+    ("item", {"file": "disc3|backup01"}, DEFAULT_METHOD, 0, True),
 ]
 
 
@@ -334,20 +356,21 @@ def random_queries(n_general=14, n_item=10):
     return out
 
 
-QUERIES = FIXED + random_queries()
+# Every other query also searches the backup-CD catalogues.
+QUERIES = [qy if len(qy) == 5 else qy + (i % 2 == 1,) for i, qy in enumerate(FIXED + random_queries())]
 
 
 def query_id(qy):
-    kind, what, method, targets = qy
+    kind, what, method, targets, cd = qy
     text = what if kind == "general" else ",".join("%s=%s" % kv for kv in what.items())
-    return "%s[%s]m%d t%d" % (kind, text, method, targets)
+    return "%s[%s]m%d t%d%s" % (kind, text, method, targets, " cd" if cd else "")
 
 
 # ---- running ----
 
 def cli_args(qy):
-    kind, what, method, targets = qy
-    args = ["--method", str(method), "--cap", str(CAP)]
+    kind, what, method, targets, cd = qy
+    args = ["--method", str(method), "--cap", str(CAP)] + (["--cd"] if cd else [])
     if kind == "general":
         args += ["--general", what, "--targets", str(targets)]
     else:
@@ -364,16 +387,16 @@ def parse_output(out: bytes):
 
 def model_key(qy):
     """Queries that compare the same values run one after the other."""
-    kind, what, method, targets = qy
+    kind, what, method, targets, cd = qy
     file_only = method & 0x0F in (PREFIX, WHOLE)
     return (kind, targets, file_only, method & (CASE | BLANKS))
 
 
-def run_model(lists: Lists):
+def run_model(lists: Lists, disk_entries: int):
     """(found count, first CAP entry indices) of every query by the model."""
     models, cache, last = {}, {"raw": {}, "values": {}}, None
     for qy in sorted(QUERIES, key=lambda qy: repr(model_key(qy))):
-        kind, what, method, targets = qy
+        kind, what, method, targets, cd = qy
         key = model_key(qy)
         if key != last:  # the values are large: one set at a time
             cache["values"].clear()
@@ -382,7 +405,9 @@ def run_model(lists: Lists):
         last = key
         hits = (model_general(lists, what, method, targets, cache) if kind == "general"
                 else model_item(lists, what, method, cache))
-        models[query_id(qy)] = (len(hits), sorted(hits)[:CAP])
+        if not cd:  # the CD catalogues' entries come last
+            hits = [i for i in hits if i < disk_entries]
+        models[query_id(qy)] = (len(hits), sorted(hits)[:CAP], disk_entries if not cd else len(lists))
     return models
 
 
@@ -391,7 +416,7 @@ def scene(tmp_path_factory):
     """The lists, the native build's answer to every query (run at once while the model reads
     the lists) and the model's answers."""
     base = tmp_path_factory.mktemp("search_oracle")
-    made = mcl.make(base, LINES, LOCATIONS, SEED)
+    made = mcl.make(base, LINES, LOCATIONS, SEED, cd_lines=CD_LINES)
     ini = base / mcl.INI_NAME
     exe = mf.Cli("native")
 
@@ -402,14 +427,14 @@ def scene(tmp_path_factory):
     pool = ThreadPoolExecutor(max(2, min(12, (os.cpu_count() or 2) - 2)))
     runs = {query_id(qy): pool.submit(run, qy) for qy in QUERIES}
     lists = Lists()
-    folders = []
-    for loc, (text, path, count) in enumerate(made):
-        folder = next(f for t, f, _ in mcl.LOCATIONS if t == text).encode("cp949")
-        folders.append(folder)
-        lists.read(path, folder, loc)
+    for text, path, count in made:
+        lists.read(path, next(f for t, f, _ in mcl.LOCATIONS if t == text).encode("cp949"))
     assert len(lists) == LINES
-    models = run_model(lists)
-    yield dict(base=base, ini=ini, lists=lists, folders=folders, models=models, runs=runs)
+    for name, _ in mcl.CD_FILES:  # in name order, every .cdl before every .cds
+        stem = name[:-4].encode()
+        lists.read_cd(base / name, "[백업CD] ".encode("cp949") + stem if name.endswith(".cdl") else b"[" + stem + b"] ")
+    models = run_model(lists, LINES)
+    yield dict(base=base, ini=ini, lists=lists, models=models, runs=runs)
     pool.shutdown(cancel_futures=True)
 
 
@@ -418,19 +443,21 @@ def test_search_agrees_with_the_model(scene, qy):
     code, out, err = scene["runs"][query_id(qy)].result()
     assert code == 0, err
     rows, result = parse_output(out)
-    found, first = scene["models"][query_id(qy)]
+    found, first, scanned = scene["models"][query_id(qy)]
     lists = scene["lists"]
-    assert (result["found"], result["scanned"]) == (found, len(lists))
+    assert (result["found"], result["scanned"]) == (found, scanned)
     assert result["stopped"] is False
-    if qy in FIXED:  # chosen to tell faults apart: neither nothing nor everything
-        assert 0 < found < len(lists)
+    if QUERIES.index(qy) < len(FIXED):  # chosen to tell faults apart: neither nothing nor everything
+        assert 0 < found < scanned
     shown = [row for row in rows if row[0] != "^^"]
     assert len(shown) == len(first)
     assert len(rows) == min(CAP + 1, found)
     for row, i in zip(shown, first):
         assert (row[1] + row[2]).encode("cp949") == lists.path[i]
         assert row[4].encode("cp949") == lists.v1[0][i]
-        assert row[24] == str(len(scene["folders"][lists.loc[i]]))
+        assert row[24] == str(lists.kind[i])
+        if lists.kind[i] == CD_KIND:
+            assert row[0].encode("cp949") == lists.label[i]
 
 
 def test_list_name_is_the_one_refresh_writes(tmp_path):
@@ -451,8 +478,9 @@ def test_list_name_is_the_one_refresh_writes(tmp_path):
 
 
 def test_windows_build_finds_the_same(scene):
-    """One query through the Windows build under Wine: its own command line and file names."""
-    qy = FIXED[2]
+    """One query through the Windows build under Wine: its own command line and file names, the
+    CD catalogues found by listing the folder."""
+    qy = next(qy for qy in QUERIES if qy[0] == "general" and qy[4])
     exe = mf.Cli("wine")
     code, out, err = exe.run("search", "--ini", exe.path(scene["ini"]), *cli_args(qy))
     assert code == 0, err
