@@ -1,8 +1,11 @@
 """sonarix-cli search against a Python model of the search rules, over generated catalogue lists of
-500,000 lines: the query rewriting of both forms, the term matcher ("*", "@", "|", "&", "!"), the
-case and blank options, the compared path text, the general search's value per target bit and the
-item search's second chance on the version 2 fields. For every query the found and scanned counts
-must agree, and the rows printed before the cap must be the model's first matches in list order.
+500,000 entries and, in every other query, backup-CD catalogues: the query rewriting of both forms,
+the term matcher ("*", "@", "|", "&", "!"), the case and blank options, the compared path text
+(below the location's folder; behind the CD's title), the general search's value per target bit
+and the item search's second chance on the version 2 fields. In the prefix and whole modes the
+item terms are quoted like general-search words and compared against their field in quotes (the
+search's choice where the rules leave it open). For every query the found and scanned counts must
+agree, and the rows printed before the cap must be the model's first matches in list order.
 
 The model is written from the rules, not from the program: it parses the lists itself and folds
 case and searches bytes keeping to CP949 character boundaries, so that a trail byte that is a
