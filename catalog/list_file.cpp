@@ -282,16 +282,25 @@ bool CatalogueReader::next() {
     section_ = main_.size() >= 2 && main_.front() == '[' && main_.back() == ']';
     if (section_) {
       copyText(entry_->path, main_.substr(1, main_.size() - 2));
+      pathRead_ = true;
       return true;
     }
     if (readLine(ahead_)) {
       if (ahead_[0] == '\\') continuation_ = ahead_;
       else pending_ = true;
     }
-    const char* p = current_;
-    takeField(p, entry_->path, sizeof entry_->path);
+    pathRead_ = false;
     return true;
   }
+}
+
+const char* CatalogueReader::path() const {
+  if (!pathRead_ && !section_) {
+    const char* p = current_;
+    takeField(p, entry_->path, sizeof entry_->path);
+  }
+  pathRead_ = true;
+  return entry_->path;
 }
 
 const CatalogueEntry& CatalogueReader::entry() {

@@ -155,8 +155,8 @@ class CatalogueReader {
   // The lines as read, without their ends; the continuation is empty when there was none.
   std::string_view mainLine() const { return main_; }
   std::string_view continuationLine() const { return continuation_; }
-  // Field 1 (a section's name), read at every step.
-  const char* path() const { return entry_->path; }
+  // Field 1 (a section's name), read when first asked for.
+  const char* path() const;
   // Every field of the current entry, parsed on the first call for it.
   const CatalogueEntry& entry();
   bool failed() const { return lines_->failed(); }
@@ -172,6 +172,7 @@ class CatalogueReader {
   bool pending_ = false;     // ahead_ holds a line not yet handed out
   std::string_view main_, continuation_;
   bool section_ = false, parsed_ = false;
+  mutable bool pathRead_ = false;
   CountedBlock<CatalogueEntry> entry_;
 };
 

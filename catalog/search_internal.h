@@ -29,6 +29,28 @@ inline int specialTermResult(std::string_view term, std::string_view rawValue) {
   return -1;
 }
 
+// Whether a text holds needle once a to z are folded to A to Z in every byte (trail bytes too) and,
+// with squash, every blank is removed: the same answer as building that text and searching it.
+class FoldedNeedle {
+ public:
+  FoldedNeedle() = default;
+  FoldedNeedle(std::string_view needle, bool squash);
+  bool empty() const { return needle_.empty(); }
+  bool foundIn(std::string_view text) const;
+  // Looks first for the needle's byte that is least frequent by counts (folded byte values).
+  void chooseAnchor(const unsigned (&counts)[256]);
+
+ private:
+  // The needle with its byte index at position at (that byte already compared).
+  bool holdsAt(std::string_view text, size_t at, size_t index) const;
+  bool pairFoundIn(std::string_view text) const;
+
+  std::string needle_;  // folded
+  bool squash_ = false;
+  bool never_ = false;  // a blank in the needle of a squashed text
+  size_t anchor_ = 0;   // the rarest byte, looked for first
+};
+
 // searchList with the line prefilter switched off or on (tests and the fuzz target compare both).
 bool searchListWith(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
                     const std::atomic<bool>& stop, bool usePrefilter);

@@ -3,6 +3,7 @@
 // compares, and a prefilter that passes over lines that cannot hold the query's words.
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "catalog/search.h"
 #include "catalog/search_internal.h"
@@ -104,29 +105,6 @@ size_t afterBackslash(std::string_view text, size_t pos) {
   return pos < text.size() ? pos : text.size();
 }
 
-// Byte folding for the prefilter: a to z as A to Z wherever they stand (trail bytes too), so that
-// it never tells apart what the matcher's folding might equate.
-struct FoldTable {
-  unsigned char map[256];
-  FoldTable() {
-    for (int i = 0; i < 256; ++i) map[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 32 : i);
-  }
-};
-const FoldTable kFold;
-
-void foldText(std::string& out, std::string_view text, bool squash) {
-  size_t at = out.size();
-  out.resize(at + text.size());
-  char* o = out.data() + at;
-  size_t n = 0;
-  for (char c : text) {
-    unsigned char u = kFold.map[static_cast<unsigned char>(c)];
-    o[n] = static_cast<char>(u);
-    n += !(squash && u == static_cast<unsigned char>(kBlank));
-  }
-  out.resize(at + n);
-}
-
 // The quote-free pieces of the parts a term cannot match without ("&" parts not starting with
 // "!"); none for a term with "|" or a special term.
 template <class F>
@@ -166,10 +144,12 @@ class ListScanner {
     // The buffers grow to the longest line seen and stay: nothing is allocated per line.
     raw_.reserve(kMainLineLimit + kLabelLimit);
     value_.reserve(4096);
-    fold_.reserve(4096);
     entry_ = makeCountedBlock<char>(sizeof(CatalogueEntry));
     if (entry_) entryPtr_ = new (entry_.get()) CatalogueEntry;
-    if (usePrefilter) choosePrefilter();
+    if (usePrefilter) {
+      choosePrefilter();
+      chooseFieldParts();
+    }
   }
   bool ready() const { return entryPtr_ != nullptr; }
 
@@ -189,12 +169,14 @@ class ListScanner {
       line = cut_;
       mainLine = std::string_view(cut_, n);
     }
-    if (!needle_.empty() && !mayHold(mainLine, continuation)) return false;
+    if (sampled_ < kSampleLines && (usePrefilter_ || !parts_.empty())) sample(mainLine, continuation);
+    if (usePrefilter_ && !mayHold(mainLine, continuation)) return false;
     line_ = line;
     continuation_ = continuation;
     fields_.parseMain(line);
     fields_.hasFrames = !continuation.empty();
     framesParsed_ = false;
+    pathBuilt_ = false;
     return query_.general ? matchGeneral() : matchItems();
   }
 
@@ -224,26 +206,30 @@ class ListScanner {
         if (piece.size() > best.size()) best = piece;
       });
     if (best.empty()) return;
-    std::string needle;
-    foldText(needle, best, false);
+    FoldedNeedle needle(best, squash_);
     // An older-layout line compares the name of its genre number, which its text does not hold.
-    for (int i = 0; i < kGenreCount; ++i) {
-      std::string name;
-      foldText(name, genreName(i), squash_);
-      if (name.find(needle) != std::string::npos) return;
-    }
+    for (int i = 0; i < kGenreCount; ++i)
+      if (needle.foundIn(genreName(i))) return;
     needle_ = std::move(needle);
+    usePrefilter_ = true;
   }
 
-  // False only when no field of the lines can hold the needle, however the matcher prepares it.
-  bool mayHold(std::string_view mainLine, std::string_view continuation) {
-    fold_.clear();
-    foldText(fold_, mainLine, squash_);
-    if (fold_.find(needle_) != std::string::npos) return true;
-    if (continuation.empty()) return false;
-    fold_.clear();
-    foldText(fold_, continuation, squash_);
-    return fold_.find(needle_) != std::string::npos;
+  // The byte counts of the first lines choose which byte of each needle is looked for first.
+  void sample(std::string_view mainLine, std::string_view continuation) {
+    for (std::string_view line : {mainLine, continuation})
+      for (char c : line) {
+        unsigned char u = static_cast<unsigned char>(c);
+        ++counts_[u >= 'a' && u <= 'z' ? u - 32 : u];
+      }
+    if (++sampled_ < kSampleLines) return;
+    needle_.chooseAnchor(counts_);
+    for (Part& part : parts_) part.needle.chooseAnchor(counts_);
+  }
+
+  // False only when no field of the lines can hold the needle, however the matcher prepares it:
+  // each compared field is a piece of one of the two lines.
+  bool mayHold(std::string_view mainLine, std::string_view continuation) const {
+    return needle_.foundIn(mainLine) || (!continuation.empty() && needle_.foundIn(continuation));
   }
 
   std::string_view frame(int i) {
@@ -257,6 +243,8 @@ class ListScanner {
   // The compared path text (raw_): the path below the location, behind the CD's title, or
   // without the remote computer's drive or share; only the file name in prefix and whole modes.
   std::string_view comparedPath() {
+    if (pathBuilt_) return raw_;
+    pathBuilt_ = true;
     std::string_view path = fields_.path;
     raw_.clear();
     if (scan_.kind == kKindBackupCd) {
@@ -286,32 +274,102 @@ class ListScanner {
     value_ += '"';
   }
 
-  // The general search's value: the targets' fields, each in its quotes, in bit order.
-  bool matchGeneral() {
-    value_.clear();
+  // Calls each(field) for the raw text of every field the targets select, in bit order, until
+  // it returns true.
+  template <class F>
+  bool forEachTarget(F each) {
     const LineFields& f = fields_;
     bool frames = f.hasFrames;
     if ((targets_ & kAllTargets) == kAllTargets) {
-      appendQuoted(comparedPath());
-      for (std::string_view t : f.text) appendQuoted(t);
+      if (each(comparedPath())) return true;
+      for (std::string_view t : f.text)
+        if (each(t)) return true;
       if (frames)
-        for (int i = 0; i < kFrameCount; ++i) appendQuoted(frame(i));
-    } else {
-      if (targets_ & 1) appendQuoted(comparedPath());
-      for (int bit = 1; bit <= 6; ++bit) {
-        if (!(targets_ & (1 << bit))) continue;
-        appendQuoted(f.text[bit - 1]);
-        if (frames) appendQuoted(frame(bit - 1));
-      }
-      for (int bit = 7; bit <= 12; ++bit)
-        if ((targets_ & (1 << bit)) && frames) appendQuoted(frame(bit - 1));
-      if (targets_ & (1 << 13)) appendQuoted(f.text[kTextSummary]);
-      if (targets_ & (1 << 14)) appendQuoted(f.text[kTextPlayTime]);
+        for (int i = 0; i < kFrameCount; ++i)
+          if (each(frame(i))) return true;
+      return false;
     }
+    if ((targets_ & 1) && each(comparedPath())) return true;
+    for (int bit = 1; bit <= 6; ++bit) {
+      if (!(targets_ & (1 << bit))) continue;
+      if (each(f.text[bit - 1])) return true;
+      if (frames && each(frame(bit - 1))) return true;
+    }
+    for (int bit = 7; bit <= 12; ++bit)
+      if ((targets_ & (1 << bit)) && frames && each(frame(bit - 1))) return true;
+    if ((targets_ & (1 << 13)) && each(f.text[kTextSummary])) return true;
+    if ((targets_ & (1 << 14)) && each(f.text[kTextPlayTime])) return true;
+    return false;
+  }
+
+  // The general search's value: the targets' fields, each in its quotes, in bit order.
+  bool matchGeneral() {
+    if (!parts_.empty()) return matchGeneralByField();
+    value_.clear();
+    forEachTarget([&](std::string_view field) {
+      appendQuoted(field);
+      return false;
+    });
     const std::string& term = query_.terms.empty() ? empty_ : query_.terms[0];
     int special = specialTermResult(term, value_);
     if (special >= 0) return special == 1;
     return matchPreparedValue(term, value_);
+  }
+
+  // A term without quotes cannot match across the quotes between fields, so each part can be
+  // looked for field by field: a field is prepared only when its raw text may hold the part.
+  // Same result as matching the whole value.
+  struct Part {
+    std::string text;
+    bool negative = false;
+    FoldedNeedle needle;
+  };
+
+  void chooseFieldParts() {
+    if (!query_.general || query_.terms.size() != 1) return;
+    std::string_view term = query_.terms[0];
+    if (specialTermResult(term, "") >= 0 || term.find('"') != std::string_view::npos) return;
+    std::vector<Part> parts;
+    anyPart_ = false;
+    char separator = '&';
+    for (size_t i = 0; i < term.size(); i += charLength(term, i))
+      if (term[i] == '|') separator = '|';
+    anyPart_ = separator == '|';
+    size_t begin = 0;
+    auto add = [&](std::string_view text) {
+      Part part;
+      part.negative = !text.empty() && text[0] == '!';
+      if (part.negative) text.remove_prefix(1);
+      part.text = std::string(text);
+      part.needle = FoldedNeedle(text, squash_);
+      parts.push_back(std::move(part));
+    };
+    for (size_t i = 0; i < term.size(); i += charLength(term, i)) {
+      if (term[i] != separator) continue;
+      add(term.substr(begin, i - begin));
+      begin = i + 1;
+    }
+    add(term.substr(begin));
+    parts_ = std::move(parts);
+  }
+
+  bool partOccurs(const Part& part) {
+    if (part.text.empty()) return true;
+    return forEachTarget([&](std::string_view field) {
+      if (!part.needle.foundIn(field)) return false;
+      value_.clear();
+      appendPrepared(value_, field, query_.method);
+      return containsAligned(value_, part.text);
+    });
+  }
+
+  bool matchGeneralByField() {
+    for (const Part& part : parts_) {
+      bool ok = partOccurs(part) != part.negative;
+      if (anyPart_ && ok) return true;
+      if (!anyPart_ && !ok) return false;
+    }
+    return !anyPart_;
   }
 
   bool itemMatches(std::string_view term, std::string_view raw) {
@@ -346,8 +404,15 @@ class ListScanner {
   bool nameOnly_ = false, quoteItems_ = false, squash_ = false;
   std::string label_;
   size_t labelKeep_ = 0;
-  std::string needle_;
-  std::string raw_, value_, fold_;
+  FoldedNeedle needle_;
+  bool usePrefilter_ = false;
+  std::vector<Part> parts_;
+  bool anyPart_ = false;
+  bool pathBuilt_ = false;
+  static constexpr int kSampleLines = 128;
+  int sampled_ = 0;
+  unsigned counts_[256] = {};
+  std::string raw_, value_;
   const std::string empty_;
   char cut_[kMainLineLimit + 1];
   const char* line_ = nullptr;

@@ -40,10 +40,14 @@ std::string diskLocationLabel(std::string_view folder,
     std::string_view rest = folder.substr(2);
     size_t end = 0;
     while (end < rest.size() && rest[end] != '\\') end += charLength(rest, end);
-    return "[" + std::string(rest.substr(0, std::min(end, rest.size()))) + "] ";
+    std::string label = "[";
+    label.append(rest.substr(0, std::min(end, rest.size()))).append("] ");
+    return label;
   }
   std::string volume = volumeLabel ? volumeLabel(folder) : std::string();
-  return "[HDD] " + (volume.empty() ? std::string("<Unusable>") : volume);
+  std::string label = "[HDD] ";
+  label.append(volume.empty() ? std::string_view("<Unusable>") : std::string_view(volume));
+  return label;
 }
 
 SearchOutcome runSearch(const SearchRequest& request, SearchSink& sink, const std::atomic<bool>& stop) {
@@ -94,7 +98,8 @@ SearchOutcome runSearch(const SearchRequest& request, SearchSink& sink, const st
         scan.path = request.listFolder + name;
         scan.kind = kKindBackupCd;
         // A merged catalogue's label gets each CD's title from its section lines.
-        scan.label = ext == ".cdl" ? "[백업CD] " + title : "[" + title + "] ";
+        if (ext == ".cdl") scan.label.append("[백업CD] ").append(title);
+        else scan.label.append("[").append(title).append("] ");
         scan.labelKeep = scan.label.size();
         if (!scanOne(scan)) break;
       }

@@ -10,6 +10,24 @@ namespace sx {
 
 namespace {
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The first CR or LF in [p, stop), or stop. memchr runs many bytes a step, so that lists of a
+// million lines are read at the speed of memory; the window keeps a file without LF from
+// making every short line search the whole buffer.
+const char* findLineEnd(const char* p, const char* stop) {
+  constexpr size_t kWindow = 512;
+  while (p < stop) {
+    size_t n = static_cast<size_t>(stop - p);
+    if (n > kWindow) n = kWindow;
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', n));
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', lf ? static_cast<size_t>(lf - p) : n));
+    if (cr) return cr;
+    if (lf) return lf;
+    p += n;
+  }
+  return stop;
+}
+
 }  // namespace
 
 long TextSource::read(char* buffer, size_t size) {
@@ -48,8 +66,7 @@ bool LineReader::next(char* out, size_t size) {
   while (fill()) {
     const char* start = buffer_.get() + position_;
     const char* stop = buffer_.get() + end_;
-    const char* p = start;
-    while (p < stop && !isLineEnd(*p)) ++p;
+    const char* p = findLineEnd(start, stop);
     size_t run = static_cast<size_t>(p - start);
     if (stored < size) {
       size_t take = run < size - stored ? run : size - stored;

@@ -164,6 +164,48 @@ TEST(MatchTerm, Table) {
   for (const Case& c : cases) EXPECT_EQ(sx::matchTerm(c.term, c.value, c.method), c.match) << c.term << " in " << c.value;
 }
 
+// The prefilter's needle search against building the folded (and squashed) text and searching it.
+TEST(FoldedNeedle, AgreesWithFoldingTheText) {
+  auto reference = [](std::string needle, std::string text, bool squash) {
+    auto fold = [](std::string t, bool squashed) {
+      std::string out;
+      for (char c : t) {
+        if (squashed && c == ' ') continue;
+        out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+      }
+      return out;
+    };
+    // The needle keeps its blanks: a squashed text never holds one.
+    return fold(text, squash).find(fold(needle, false)) != std::string::npos;
+  };
+  const char* needles[] = {"LOVE", "love", "L", "VE", "E", "사랑", "똠C", "C", "A B", "MP3\\", "3", "\x8c"};
+  const char* texts[] = {"",
+                         "i love you",
+                         "L O V E",
+                         "lo ve",
+                         "LOV",
+                         "OVE love",
+                         "사 랑",
+                         "사랑해",
+                         "똠c",
+                         "x똠 C",
+                         "a b",
+                         "ab",
+                         "D:\\MP3\\Pop\\song.mp3 and a long tail past sixteen bytes: love, L o v e, 사랑, 3",
+                         "                                  E",
+                         "\x8c"};
+  for (const char* n : needles)
+    for (const char* t : texts)
+      for (bool squash : {false, true}) {
+        sx::FoldedNeedle needle(n, squash);
+        EXPECT_EQ(needle.foundIn(t), reference(n, t, squash)) << n << " in " << t << " squash " << squash;
+        unsigned counts[256] = {};
+        for (const char* c = t; *c; ++c) ++counts[static_cast<unsigned char>(*c)];
+        needle.chooseAnchor(counts);
+        EXPECT_EQ(needle.foundIn(t), reference(n, t, squash)) << n << " in " << t << " squash " << squash;
+      }
+}
+
 // ---- scanning lists ----
 
 struct Row {
