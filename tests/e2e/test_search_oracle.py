@@ -304,6 +304,8 @@ FIXED = [
     ("general", "Love", PREFIX | CASE, 1),                                # file names that begin with it
     ("general", "blue harbor", WHOLE | CASE, 4),                          # a whole artist field
     ("general", "vbr !stereo", DEFAULT_METHOD, DEFAULT_TARGETS),
+    ("general", "love !song", PREFIX | BLANKS | CASE | AND, 2 | 8),       # '"LOVE&!"SONG'
+    ("item", {"title": "!love"}, PREFIX | CASE, 0),                       # titles not beginning with it
     ("general", "Rain|눈물", CASE, ALL_TARGETS),                          # "|" inside a term
     ("general", "LAME", CASE, 1 << 12),                                  # encoder frame only
     ("general", "5:", DEFAULT_METHOD, 1 << 14),                           # play time only
