@@ -10,17 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/search.h"
+
 namespace sx {
 
 // A result row: the texts of the result list's 25 columns.
-constexpr int kResultColumns = 25;
 using ResultRow = std::array<std::string, kResultColumns>;
 constexpr int kColumnLabel = 0, kColumnFolder = 1, kColumnName = 2, kColumnTitle = 4, kColumnArtist = 5,
               kColumnAlbum = 6, kColumnComment = 9, kColumnPlayTime = 11, kColumnTitle2 = 13, kColumnArtist2 = 14,
               kColumnAlbum2 = 15, kColumnComment2 = 18, kColumnKind = 24;
 
-// Location kinds (column 24): 0 or more a disk location, and the others.
-constexpr int kKindBackupCd = -1, kKindRemote = -3, kKindSkip = -9;
+// rowTarget's answer for a row to pass over (column 24 holds the kinds of catalog/search.h).
+constexpr int kKindSkip = -9;
 
 // rowTarget's mode bits.
 constexpr int kTargetItemPlayList = 1;  // remote row: write its own play list, give that file
