@@ -1,7 +1,10 @@
 // The scan of one catalogue list: lines read through the bounded reader, fields taken as views
 // into the line (nothing is copied or allocated per line), values built only for what the query
-// compares, and a prefilter that passes over lines that cannot hold the query's words.
+// compares. When a query has a word every match must hold, the read buffer is searched for it
+// and the entries before the next place it may stand are only counted.
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "catalog/search.h"
