@@ -1,7 +1,10 @@
 // The scan of one catalogue list: lines read through the bounded reader, fields taken as views
 // into the line (nothing is copied or allocated per line), values built only for what the query
-// compares, and a prefilter that passes over lines that cannot hold the query's words.
+// compares. When a query has a word every match must hold, the read buffer is searched for it
+// and the entries before the next place it may stand are only counted.
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "catalog/search.h"
@@ -278,8 +281,13 @@ class ListScanner {
     value_ += '"';
   }
 
-  // Calls each(field) for the raw text of every field the targets select, in bit order, until
-  // it returns true.
+  // Calls each(field) for the raw text of every field the targets select until it returns true.
+  // The order is the targets' bit order: the compared path, then title and TIT2, artist and TPE1,
+  // ... genre and TCON (each frame only when the file has a continuation line), TRCK to TENC
+  // (only with one), summary, play time (empty when the line has none). With all fifteen bits:
+  // the compared path, the eight texts of the main line in line order (title, artist, album,
+  // year, comment, genre, summary, play time), then the twelve frames. The value matched by a
+  // general search is these fields each between double quotes, one after the other.
   template <class F>
   bool forEachTarget(F each) {
     const LineFields& f = fields_;

@@ -3,9 +3,7 @@
 // only where it stands are the bytes around it compared.
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "core/simd.h"
 
 #include "catalog/search_internal.h"
 
@@ -105,8 +103,38 @@ size_t FoldedNeedle::find(std::string_view text) const {
   return first;
 }
 
+#if SX_HAVE_AVX2
+// pairFind's step over 32 positions at once from *from; *from is left where it stopped.
+template <class Verify>
+__attribute__((target("avx2"))) size_t pairScanAvx2(const char* p, size_t n, size_t* from, const unsigned char (&v)[5],
+                                                    Verify verify) {
+  const __m256i va = _mm256_set1_epi8(static_cast<char>(v[0])), va2 = _mm256_set1_epi8(static_cast<char>(v[1]));
+  const __m256i vb = _mm256_set1_epi8(static_cast<char>(v[2])), vb2 = _mm256_set1_epi8(static_cast<char>(v[3]));
+  const __m256i blank = _mm256_set1_epi8(static_cast<char>(v[4]));
+  size_t i = *from;
+  for (; i + 33 <= n; i += 32) {
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+    __m256i mx = _mm256_or_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(x, va2));
+    __m256i my =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(y, vb), _mm256_cmpeq_epi8(y, vb2)), _mm256_cmpeq_epi8(y, blank));
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(mx, my)));
+    while (mask) {
+      size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
+      if (verify(at)) {
+        *from = i;
+        return at;
+      }
+      mask &= mask - 1;
+    }
+  }
+  *from = i;
+  return std::string_view::npos;
+}
+#endif
+
 // Two needle bytes from the anchor on: where the first stands, the second follows at once or,
-// in a squashed text, after a blank. Sixteen positions are tried in one step where SSE2 exists.
+// in a squashed text, after a blank. 32 or 16 positions are tried in one step (AVX2, SSE2).
 size_t FoldedNeedle::pairFind(std::string_view text) const {
   size_t first = anchor_ + 1 < needle_.size() ? anchor_ : anchor_ - 1;
   unsigned char a = static_cast<unsigned char>(needle_[first]);
@@ -116,6 +144,13 @@ size_t FoldedNeedle::pairFind(std::string_view text) const {
   const char* p = text.data();
   size_t n = text.size();
   size_t i = 0;
+#if SX_HAVE_AVX2
+  if (hasAvx2()) {
+    const unsigned char v[5] = {a, a2, b, b2, squash_ ? static_cast<unsigned char>(kBlank) : b};
+    size_t at = pairScanAvx2(p, n, &i, v, [&](size_t pos) { return holdsAt(text, pos, first); });
+    if (at != std::string_view::npos) return at;
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i va = _mm_set1_epi8(static_cast<char>(a)), va2 = _mm_set1_epi8(static_cast<char>(a2));
   const __m128i vb = _mm_set1_epi8(static_cast<char>(b)), vb2 = _mm_set1_epi8(static_cast<char>(b2));

@@ -3,9 +3,7 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "core/simd.h"
 
 #include "core/cp949.h"
 #include "core/files.h"
@@ -15,9 +13,9 @@ namespace sx {
 namespace {
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// The first CR or LF in [p, stop), or stop: sixteen bytes a step where SSE2 exists, so that lists
-// of a million lines are read at the speed of memory.
-const char* findLineEnd(const char* p, const char* stop) {
+// The first CR or LF in [p, stop), or stop: sixteen bytes a step where SSE2 exists (32 where the
+// processor has AVX2), so that lists of a million lines are read at the speed of memory.
+const char* findLineEndSse2(const char* p, const char* stop) {
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
   for (; stop - p >= 16; p += 16) {
@@ -28,6 +26,26 @@ const char* findLineEnd(const char* p, const char* stop) {
 #endif
   while (p < stop && !isLineEnd(*p)) ++p;
   return p;
+}
+
+#if SX_HAVE_AVX2
+__attribute__((target("avx2"))) const char* findLineEndAvx2(const char* p, const char* stop) {
+  const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
+  for (; stop - p >= 32; p += 32) {
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    unsigned mask =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(x, cr), _mm256_cmpeq_epi8(x, lf))));
+    if (mask) return p + __builtin_ctz(mask);
+  }
+  return findLineEndSse2(p, stop);
+}
+#endif
+
+const char* findLineEnd(const char* p, const char* stop) {
+#if SX_HAVE_AVX2
+  if (hasAvx2()) return findLineEndAvx2(p, stop);
+#endif
+  return findLineEndSse2(p, stop);
 }
 
 }  // namespace

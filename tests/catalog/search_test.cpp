@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -204,6 +206,48 @@ TEST(FoldedNeedle, AgreesWithFoldingTheText) {
         needle.chooseAnchor(counts);
         EXPECT_EQ(needle.foundIn(t), reference(n, t, squash)) << n << " in " << t << " squash " << squash;
       }
+}
+
+// Passing over entries leaves next() with what it would have given, the passed main lines only
+// counted: over every kind of line end, empty and stray lines, NUL bytes, sections, and buffers
+// small enough to cut lines.
+TEST(SkipEntries, PassesOnlyWholeEntriesWithoutTheHit) {
+  const std::string text = std::string("\"a\" \"1\"\r\n\\\"c1\"\r\n\"b\"\n\r\"HIT\"\r\r\n\"c\"\n\n\\\"stray\"\r\n") +
+                           std::string("\0\"nul\"\r\n", 9) + "\"d\"\r\n\\\"cHIT\"\r\n[Disc]\r\n\"e\"\r\n\"f\"\n\"g\"\r\n" +
+                           "\"h\" \"HIT\"\r\n\"i\"\r\n\"j\"";
+  auto hit = [](std::string_view bytes) { return bytes.find("HIT"); };
+  const std::pair<size_t, size_t> readers[] = {{2, 0}, {3, 5}, {7, 0}, {16, 5}, {64, 3}, {4096, 7}, {4096, 0}};
+  for (auto [buffer, piece] : readers) {
+    std::vector<std::string> plain, seen;
+    auto a = sx::CatalogueReader::create(std::make_unique<sx::TextSource>(text, piece), buffer);
+    while (a->next()) plain.push_back(std::string(a->mainLine()) + "|" + std::string(a->continuationLine()));
+    auto b = sx::CatalogueReader::create(std::make_unique<sx::TextSource>(text, piece), buffer);
+    long long passed = 0;
+    for (;;) {
+      passed += b->skipEntries(hit, 1000);
+      if (!b->next()) break;
+      seen.push_back(std::string(b->mainLine()) + "|" + std::string(b->continuationLine()));
+    }
+    size_t withHit = 0;
+    for (const std::string& e : plain) {
+      bool held = e.find("HIT") != std::string::npos || e[0] == '[';
+      withHit += held;
+      if (held) {
+        EXPECT_NE(std::find(seen.begin(), seen.end(), e), seen.end()) << e << " buffer " << buffer;
+      }
+    }
+    EXPECT_GE(seen.size(), withHit);
+    if (piece == 0 && buffer == 4096) {
+      EXPECT_EQ(passed, 5);  // b, c, e, f, g; not i, whose follower j has no line end
+    }
+    EXPECT_EQ(static_cast<long long>(seen.size()) + passed, static_cast<long long>(plain.size())) << buffer;
+    // Entries come in their order.
+    size_t at = 0;
+    for (const std::string& e : seen) {
+      while (at < plain.size() && plain[at] != e) ++at;
+      EXPECT_LT(at, plain.size()) << e;
+    }
+  }
 }
 
 // ---- scanning lists ----
