@@ -5,6 +5,7 @@
 //   user IPC WPARAM = RESULT                WM_USER (IPC in lParam)
 //   copydata KIND BYTES PATH                WM_COPYDATA; PATH read as CP949 ("!unterminated"
 //                                           when the bytes do not end with a zero)
+//   entry PATH                              one entry taken from an added ".m3u" play list
 //   command ID                              WM_COMMAND to the player
 //   fade-out done                           a fade-out ended, the player stopped
 //   source command ID CODE                  WM_COMMAND to the source plug-in window
@@ -111,6 +112,35 @@ LRESULT onIpc(WPARAM w, LPARAM ipc) {
   return result;
 }
 
+bool isPlayListFile(const std::wstring& path) {
+  return path.size() > 4 && _wcsicmp(path.c_str() + path.size() - 4, L".m3u") == 0;
+}
+
+// The player reads an added play list and appends its entries; lines starting with "#" are
+// comments.
+void addPlayListEntries(const std::wstring& path) {
+  FILE* file = _wfopen(path.c_str(), L"rb");
+  if (!file) {
+    logLine("entry !unreadable");
+    return;
+  }
+  std::string bytes;
+  char block[4096];
+  for (size_t n; (n = fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, n);
+  fclose(file);
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    const std::string line = bytes.substr(start, end - start);
+    start = end + 1;
+    if (line.empty() || line[0] == '#') continue;
+    const std::wstring entry = fromCp949(line.data(), line.size());
+    playlist.push_back(entry);
+    logLine("entry " + utf8(entry));
+  }
+}
+
 LRESULT onCopyData(const COPYDATASTRUCT* data) {
   std::string line = "copydata " + std::to_string(data->dwData) + " " + std::to_string(data->cbData) + " ";
   const char* bytes = static_cast<const char*>(data->lpData);
@@ -121,7 +151,11 @@ LRESULT onCopyData(const COPYDATASTRUCT* data) {
   std::wstring path = fromCp949(bytes, data->cbData - 1);
   logLine(line + utf8(path));
   if (data->dwData != kPlayFile) return FALSE;
-  playlist.push_back(path);
+  if (isPlayListFile(path)) {
+    addPlayListEntries(path);
+  } else {
+    playlist.push_back(path);
+  }
   updateTitle();
   return TRUE;
 }

@@ -264,7 +264,11 @@ TEST(ResultActions, PlayAddStopFollowTheStandInPlayer) {
   const long stopped = lineAt(lines, "user 104 0 = 0", done);
   const long length = lineAt(lines, "user 124 0 = 2", stopped);
   const long added = lineAt(lines, "copydata 100 " + std::to_string(m3u.size() + 1) + " " + m3u, length);
-  const long position = lineAt(lines, "user 121 2 = 0", added);
+  // The player appends the play list's three songs; the text file is not one of them.
+  const long first = lineAt(lines, "entry C:\\음악\\하나.mp3", added);
+  const long second = lineAt(lines, "entry C:\\음악\\둘.mp3", first);
+  const long third = lineAt(lines, "entry \\\\서버\\공유\\셋.MP3", second);
+  const long position = lineAt(lines, "user 121 2 = 0", third);
   const long played = lineAt(lines, "command 40045", position);
   EXPECT_GE(asked, 0);
   EXPECT_GT(fade, asked);
@@ -272,10 +276,12 @@ TEST(ResultActions, PlayAddStopFollowTheStandInPlayer) {
   EXPECT_GT(stopped, done);
   EXPECT_GT(length, stopped);
   EXPECT_GT(added, length);
-  EXPECT_GT(position, added);
+  EXPECT_EQ(first, added + 1);
+  EXPECT_EQ(second, first + 1);
+  EXPECT_EQ(third, second + 1);
+  EXPECT_GT(position, third);
   EXPECT_GT(played, position);
   EXPECT_EQ(lineAt(lines, "copydata 100 " + std::to_string(m3u.size() + 1) + " " + m3u, added + 1), -1);
-  // The play list holds the three songs; the text file is not one of them.
   EXPECT_EQ(sxtest::readAll(m3u), "C:\\음악\\하나.mp3\r\nC:\\음악\\둘.mp3\r\n\\\\서버\\공유\\셋.MP3\r\n");
 
   // Add: the play list is appended, nothing else happens.
@@ -285,7 +291,7 @@ TEST(ResultActions, PlayAddStopFollowTheStandInPlayer) {
   pumpFor(200);
   const Lines all = player.lines();
   const Lines afterAdd(all.begin() + static_cast<long>(std::min(before, all.size())), all.end());
-  EXPECT_EQ(afterAdd, Lines{"copydata 100 " + std::to_string(m3u.size() + 1) + " " + m3u});
+  EXPECT_EQ(afterAdd, (Lines{"copydata 100 " + std::to_string(m3u.size() + 1) + " " + m3u, "entry C:\\음악\\둘.mp3"}));
   EXPECT_EQ(sxtest::readAll(m3u), "C:\\음악\\둘.mp3\r\n");
 
   // Stop: the fade-out command.
