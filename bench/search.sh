@@ -1,8 +1,9 @@
 #!/bin/sh
 # Search over generated catalogue lists of 1,000,000 entries (three locations, Korean and Latin
-# tags, continuation lines for about half the MP3 files): an optimised native sonarix-cli with a
-# general search (default method and targets) and an item search by artist, beside
-# `grep -c -i -F` for the same word over the same files, all in this run. Prints lines per second
+# tags, continuation lines for about half the MP3 files): an optimised native sonarix-cli (no
+# pause between lines: only the program's window yields) with a general search (default method
+# and targets) and an item search by artist, beside `grep -c -i -F` for the same word over the
+# same files, all in this run. Prints lines per second
 # of each (median of three runs), the ratio grep time / our time (target >= 1.00: no slower than
 # grep) and the peak memory of a search over 250,000 and over 1,000,000 entries (it must not grow
 # with the list). Set SX_BENCH_ENTRIES for another size.
@@ -98,6 +99,10 @@ mem_small=$(peak_kb "$work/lists-$small")
 mem_big=$(peak_kb "$big")
 
 echo "entries: $entries in 3 list files, $lines lines ($(du -cm $lists | tail -n 1 | cut -f1) MB), median of $runs runs"
+echo "timed: each whole process from start to exit, the lists in the page cache, output to a file;"
+echo "  sonarix-cli search reads its settings, reads and matches every list and writes the found rows"
+echo "  as JSON (the console tool does not pause every 16384 lines as the program's window does);"
+echo "  grep -c only counts the lines holding the word in each file"
 echo "sonarix-cli search --general $word (native): $(rate "$ours_g") lines/s ($(ms "$ours_g"), found $found_g)"
 echo "grep -c -i -F $word: $(rate "$grep_g") lines/s ($(ms "$grep_g"))"
 echo "sonarix-cli search --item artist=$artist (native): $(rate "$ours_i") lines/s ($(ms "$ours_i"), found $found_i)"

@@ -8,6 +8,7 @@
 #include "core/codings.h"
 #include "core/cp949.h"
 #include "core/format.h"
+#include "core/simd.h"
 #include "core/strings.h"
 #include "media/id3.h"
 
@@ -259,6 +260,195 @@ bool ListWriter::close() {
 }
 
 // ---- reading ----
+
+namespace {
+
+// One bit per byte of a 64-byte block: the line ends (CR, LF), the bytes no main line starts with
+// (line ends, NUL, "\", "[") and the "[".
+struct LineMasks {
+  unsigned long long ends = 0, notMain = 0, brackets = 0;
+};
+
+LineMasks lineMasksPlain(const char* p, size_t n) {
+  LineMasks m;
+  for (size_t i = 0; i < n; ++i) {
+    char c = p[i];
+    unsigned long long bit = 1ull << i;
+    if (c == '\r' || c == '\n') m.ends |= bit;
+    if (c == '\r' || c == '\n' || c == 0 || c == '\\' || c == '[') m.notMain |= bit;
+    if (c == '[') m.brackets |= bit;
+  }
+  return m;
+}
+
+#if defined(__SSE2__)
+LineMasks lineMasksSse2(const char* p) {
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+  const __m128i slash = _mm_set1_epi8('\\'), bracket = _mm_set1_epi8('[');
+  LineMasks m;
+  for (int k = 0; k < 4; ++k) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf));
+    __m128i br = _mm_cmpeq_epi8(x, bracket);
+    __m128i bad = _mm_or_si128(_mm_or_si128(ends, br), _mm_or_si128(_mm_cmpeq_epi8(x, nul), _mm_cmpeq_epi8(x, slash)));
+    int shift = 16 * k;
+    m.ends |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(ends))) << shift;
+    m.notMain |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(bad))) << shift;
+    m.brackets |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(br))) << shift;
+  }
+  return m;
+}
+#endif
+
+// Position of the k-th (from 0) set bit of mask, which has more than k.
+int nthBit(unsigned long long mask, long long k) {
+  for (; k > 0; --k) mask &= mask - 1;
+  return __builtin_ctzll(mask);
+}
+
+// lastWholeEntry's pass over every line start, one 64-byte block at a time.
+struct EntryPass {
+  size_t origin;      // the line start the pass began at
+  size_t from, stop;  // the bytes still to go through
+  size_t size;        // the bytes that may be read (from stop on, only to be ignored)
+  long long limit;
+  long long seen = 0;  // main lines found
+  size_t last;
+  unsigned long long carry = 1;  // from is a line start
+  size_t result = 0;
+  long long mains = 0;
+
+  EntryPass(size_t f, size_t s, size_t n, long long l) : origin(f), from(f), stop(s), size(n), limit(l), last(f) {}
+
+  // The block of n bytes at base; false once the pass has its answer in result and mains.
+  bool step(const LineMasks& m, size_t base, size_t n) {
+    unsigned long long starts = (m.ends << 1) | carry;
+    carry = m.ends >> 63;
+    if (n < 64) starts &= (1ull << n) - 1;
+    unsigned long long found = starts & ~m.notMain;
+    bool bracket = (starts & m.brackets) != 0;
+    if (bracket) found &= (1ull << __builtin_ctzll(starts & m.brackets)) - 1;
+    long long count = __builtin_popcountll(found);
+    if (seen + count > limit) {
+      mains = limit;
+      result = base + static_cast<size_t>(nthBit(found, limit - seen));
+      return false;
+    }
+    if (found) {
+      seen += count;
+      last = base + static_cast<size_t>(63 - __builtin_clzll(found));
+    }
+    if (bracket || base + n >= stop) {
+      finish();
+      return false;
+    }
+    return true;
+  }
+  void finish() {
+    mains = seen > 0 ? seen - 1 : 0;
+    result = seen > 0 ? last : origin;
+  }
+};
+
+// The blocks from pass.from on (the carry telling whether the byte before is a line end).
+void passEntries(const char* bytes, EntryPass& pass) {
+  for (size_t base = pass.from; base + 64 <= pass.stop; base += 64) {
+#if defined(__SSE2__)
+    if (!pass.step(lineMasksSse2(bytes + base), base, 64)) return;
+#else
+    if (!pass.step(lineMasksPlain(bytes + base, 64), base, 64)) return;
+#endif
+  }
+  size_t base = pass.stop - (pass.stop - pass.from) % 64;
+#if defined(__SSE2__)
+  // The last bytes are looked at a block at once when the buffer goes on behind them.
+  if (base + 64 <= pass.size) {
+    pass.step(lineMasksSse2(bytes + base), base, pass.stop - base);
+    return;
+  }
+#endif
+  pass.step(lineMasksPlain(bytes + base, pass.stop - base), base, pass.stop - base);
+}
+
+#if SX_HAVE_AVX2
+// Most stretches hold neither a "[" line nor the limit: for them only the main lines are counted,
+// as the line ends followed by a byte a main line starts with, in byte counters 32 bytes a step
+// (255 steps at most before the counters are summed). A stretch where that does not suffice, and
+// the last bytes, go through the full pass.
+__attribute__((target("avx2,popcnt"))) void passEntriesAvx2(const char* bytes, EntryPass& pass) {
+  const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n'), nul = _mm256_setzero_si256();
+  const __m256i slash = _mm256_set1_epi8('\\'), bracket = _mm256_set1_epi8('[');
+  auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
+  unsigned char first = static_cast<unsigned char>(bytes[pass.from]);
+  if (first == '[') {
+    pass.finish();
+    return;
+  }
+  long long seen = first != '\r' && first != '\n' && first != 0 && first != '\\';
+  // A step covers the line starts at base + 1 to base + 32.
+  size_t base = pass.from;
+  while (base + 32 < pass.stop) {
+    size_t steps = (pass.stop - base - 1) / 32;
+    if (steps > 255) steps = 255;
+    __m256i counters = _mm256_setzero_si256(), brackets = _mm256_setzero_si256();
+    for (size_t i = 0; i < steps; ++i) {
+      const char* p = bytes + base + 32 * i;
+      __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+      __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(x, cr), _mm256_cmpeq_epi8(x, lf));
+      __m256i bad = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(y, cr), _mm256_cmpeq_epi8(y, lf)),
+                                    _mm256_or_si256(_mm256_cmpeq_epi8(y, nul), _mm256_cmpeq_epi8(y, slash)));
+      counters = _mm256_sub_epi8(counters, _mm256_andnot_si256(bad, ends));
+      brackets = _mm256_or_si256(brackets, _mm256_and_si256(ends, _mm256_cmpeq_epi8(y, bracket)));
+    }
+    if (!_mm256_testz_si256(brackets, brackets)) break;
+    __m256i sums = _mm256_sad_epu8(counters, _mm256_setzero_si256());
+    long long count = _mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) + _mm256_extract_epi64(sums, 2) +
+                      _mm256_extract_epi64(sums, 3);
+    if (seen + count > pass.limit) break;
+    seen += count;
+    base += 32 * steps;
+  }
+  pass.seen = seen;
+  if (base == pass.from) {
+    // Nothing counted here: the full pass from the start, where from itself is counted again.
+    pass.seen = 0;
+    passEntries(bytes, pass);
+    return;
+  }
+  pass.from = base + 1;
+  pass.carry = isEnd(bytes[base]);
+  long long before = pass.seen;
+  passEntries(bytes, pass);
+  if (pass.seen > before || seen == 0 || pass.mains == pass.limit) return;
+  // The rest held no main line: the last one stands before base + 1.
+  size_t at = base + 1;
+  while (at > pass.origin) {
+    --at;
+    char c = bytes[at];
+    bool start = at == pass.origin || isEnd(bytes[at - 1]);
+    if (start && !isEnd(c) && c != 0 && c != '\\' && c != '[') break;
+  }
+  pass.result = at;
+}
+#endif
+
+}  // namespace
+
+size_t lastWholeEntry(std::string_view bytes, size_t from, size_t stop, long long limit, long long* mains) {
+  if (stop > bytes.size()) stop = bytes.size();
+  *mains = 0;
+  if (limit <= 0 || from >= stop) return from;
+  EntryPass pass(from, stop, bytes.size(), limit);
+#if SX_HAVE_AVX2
+  if (hasAvx2()) passEntriesAvx2(bytes.data(), pass);
+  else passEntries(bytes.data(), pass);
+#else
+  passEntries(bytes.data(), pass);
+#endif
+  *mains = pass.mains;
+  return pass.result;
+}
 
 namespace {
 

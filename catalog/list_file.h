@@ -157,6 +157,13 @@ void parseMainLine(const char* line, CatalogueEntry& entry);
 // Parses a continuation line (starting with "\") into the entry's frames.
 void parseContinuationLine(const char* line, CatalogueEntry& entry);
 
+// For passing over entries without reading them line by line: from `from` (a line start in
+// bytes) to stop, the start of the last main line (a line starting with none of CR, LF, NUL, "\"
+// and "[") before stop, of the main line after limit of them, or of the last one before a line
+// starting with "[", whichever comes first; from when there is none. *mains gets the main lines
+// before it. Every entry before it ends before it, each line whole.
+size_t lastWholeEntry(std::string_view bytes, size_t from, size_t stop, long long limit, long long* mains);
+
 class CatalogueReader {
  public:
   // Null when the file cannot be opened or memory is short.
@@ -203,6 +210,12 @@ class CatalogueReader {
         passed = 1;
       }
       pending_ = false;  // an empty line read ahead is passed over as next() would
+    }
+    if (passed < limit && hit > at) {
+      // The entries wholly before the hit, counted in one pass; the last is left to the loop.
+      long long counted = 0;
+      at = lastWholeEntry(bytes, at, hit < bytes.size() ? hit : bytes.size(), limit - passed, &counted);
+      passed += counted;
     }
     size_t length = 0, next = 0;
     bool known = false;  // length and next describe the line at at

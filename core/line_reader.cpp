@@ -61,7 +61,7 @@ long TextSource::read(char* buffer, size_t size) {
 
 std::unique_ptr<LineReader> LineReader::create(std::unique_ptr<ByteSource> source, size_t bufferSize) {
   if (!source || bufferSize < 2) return nullptr;
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize + kSlack]);
   if (!buffer) return nullptr;
   return std::unique_ptr<LineReader>(new (std::nothrow) LineReader(std::move(source), std::move(buffer), bufferSize));
 }
@@ -69,10 +69,10 @@ std::unique_ptr<LineReader> LineReader::create(std::unique_ptr<ByteSource> sourc
 bool LineReader::fill() {
   size_t left = end_ - position_;
   if (left > 1 || ended_) return left > 0;
-  if (left == 1) buffer_[0] = buffer_[position_];
+  if (left == 1) base_[0] = base_[position_];
   position_ = 0;
   end_ = left;
-  long got = source_->read(buffer_.get() + left, size_ - 1);
+  long got = source_->read(base_ + left, size_ - 1);
   if (got < 0) failed_ = true;
   if (got <= 0) ended_ = true;
   else end_ += static_cast<size_t>(got);
@@ -84,8 +84,8 @@ bool LineReader::next(char* out, size_t size) {
   // stored may reach size: the byte in out[size - 1] only decides where the cut falls.
   size_t stored = 0;
   while (fill()) {
-    const char* start = buffer_.get() + position_;
-    const char* stop = buffer_.get() + end_;
+    const char* start = base_ + position_;
+    const char* stop = base_ + end_;
     const char* p = findLineEnd(start, stop);
     size_t run = static_cast<size_t>(p - start);
     if (stored < size) {
@@ -97,7 +97,7 @@ bool LineReader::next(char* out, size_t size) {
     if (p == stop) continue;
     char end = *p;
     ++position_;
-    if (fill() && isLineEnd(buffer_[position_]) && buffer_[position_] != end) ++position_;
+    if (fill() && isLineEnd(base_[position_]) && base_[position_] != end) ++position_;
     break;
   }
   if (size > 0) out[boundaryLength(std::string_view(out, stored), size - 1)] = 0;
@@ -106,8 +106,8 @@ bool LineReader::next(char* out, size_t size) {
 
 bool LineReader::bufferedLine(size_t from, size_t* length, size_t* nextLine) const {
   if (from >= end_ - position_) return false;
-  const char* start = buffer_.get() + position_ + from;
-  const char* stop = buffer_.get() + end_;
+  const char* start = base_ + position_ + from;
+  const char* stop = base_ + end_;
   const char* p = findLineEnd(start, stop);
   if (p + 1 >= stop) return false;  // no end, or no byte behind it to pair with
   *length = static_cast<size_t>(p - start);

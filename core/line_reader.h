@@ -2,6 +2,7 @@
 // large buffer. A line ends at CR, LF, CR LF or LF CR.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,7 +60,7 @@ class LineReader {
 
   // For readers that pass over lines without copying them. The bytes read ahead and not yet
   // handed out (valid until the next call that reads).
-  std::string_view buffered() const { return std::string_view(buffer_.get() + position_, end_ - position_); }
+  std::string_view buffered() const { return std::string_view(base_ + position_, end_ - position_); }
   // The line at from in buffered(), when its end and the byte after that end are there too: its
   // length without the end and where the next line starts, as next() would take them.
   bool bufferedLine(size_t from, size_t* length, size_t* nextLine) const;
@@ -68,12 +69,20 @@ class LineReader {
 
  private:
   LineReader(std::unique_ptr<ByteSource> source, std::unique_ptr<char[]> buffer, size_t size)
-      : source_(std::move(source)), buffer_(std::move(buffer)), size_(size) {}
+      : source_(std::move(source)), buffer_(std::move(buffer)), size_(size) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(buffer_.get());
+    base_ = buffer_.get() + (kPage - at % kPage) % kPage + kPage / 2;
+  }
+  // The bytes start half a page past a page start: reads copy from the system's page-aligned
+  // cache, and a buffer at the same offsets in its pages makes that copy markedly slower.
+  static constexpr size_t kPage = 4096;
+  static constexpr size_t kSlack = kPage - 1 + kPage / 2;
   // Refills when one byte or none is left; false when no byte is left afterwards.
   bool fill();
 
   std::unique_ptr<ByteSource> source_;
   std::unique_ptr<char[]> buffer_;
+  char* base_ = nullptr;  // where the bytes start in buffer_
   size_t size_;
   size_t position_ = 0, end_ = 0;
   bool ended_ = false, failed_ = false;

@@ -16,10 +16,10 @@ constexpr std::string_view kUsage =
     "                          build the catalogue lists of a location group and its group list\n"
     "  lines LISTFILE          the entries of a catalogue list file as JSON lines (UTF-8)\n"
     "  search [--ini FILE] [--group TITLE] (--item FIELD=TEXT ... | --general TEXT)\n"
-    "         [--method BITS] [--targets BITS] [--cd] [--no-remote] [--cap N] [--no-yield]\n"
+    "         [--method BITS] [--targets BITS] [--cd] [--no-remote] [--cap N] [--yield]\n"
     "                          search the group's lists; rows and counts as JSON lines (UTF-8);\n"
     "                          FIELD: file, title, artist, album, year, comment, genre;\n"
-    "                          --no-yield: no 1 ms pause every 16384 lines (timing only)\n";
+    "                          --yield: pause 1 ms every 16384 lines as the program's window does\n";
 }  // namespace
 
 int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSink& out, const TextSink& err) {

@@ -62,7 +62,7 @@ int searchCommand(const std::vector<std::string>& args, bool pathsAreUtf8, const
                   const TextSink& err) {
   std::string ini, group;
   SearchForm form;
-  bool item = false, general = false, cds = false, remote = true, yields = true;
+  bool item = false, general = false, cds = false, remote = true, yields = false;
   bool haveMethod = false, haveTargets = false, haveCap = false;
   int method = 0, targets = 0, cap = 0;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -101,8 +101,10 @@ int searchCommand(const std::vector<std::string>& args, bool pathsAreUtf8, const
       cds = true;
     } else if (a == "--no-remote") {
       remote = false;
+    } else if (a == "--yield") {
+      yields = true;  // the window's pacing; a console tool has nobody to yield to
     } else if (a == "--no-yield") {
-      yields = false;  // for timing the search itself: nobody waits for a console tool's window
+      yields = false;  // the default; still taken from older scripts
     } else {
       err("sonarix-cli search: unexpected argument \"" + a + "\"\n");
       return 2;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -248,6 +249,74 @@ TEST(SkipEntries, PassesOnlyWholeEntriesWithoutTheHit) {
       EXPECT_LT(at, plain.size()) << e;
     }
   }
+}
+
+// The same over long generated lists, where whole runs of entries are counted at once: every
+// line end and line kind among thousands of lines, hits far apart and close, limits that cut a
+// run. With the whole text in the buffer every entry without the hit is passed.
+TEST(SkipEntries, CountsLongRunsLikeReadingThem) {
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char* const ends[] = {"\r\n", "\n", "\r", "\n\r"};
+  auto words = [&](bool hit) {
+    std::string w;
+    for (int n = pick(90); n-- > 0;) w += pick(9) ? static_cast<char>('a' + pick(26)) : pick(2) ? ' ' : '\xb0';
+    if (hit) w.insert(static_cast<size_t>(pick(static_cast<int>(w.size()) + 1)), "HIT");
+    return w;
+  };
+  std::string text = "\"first HIT\"\r\n";  // the first entry comes before anything is buffered
+  for (int i = 0; i < 3000; ++i) {
+    int kind = pick(40);
+    const char* end = ends[pick(3) ? 0 : pick(4)];
+    if (kind == 1) {
+      text += "\\stray " + words(false);
+    } else if (kind == 2) {
+      text += std::string("\0nul", 4) + words(false);
+    } else if (kind == 3) {
+      text += pick(2) ? "[Disc " + words(false) + "]" : "[" + words(false);
+    } else if (kind > 3) {
+      text += "\"" + words(pick(30) == 0) + "\" 1 -2";
+      if (pick(2)) text += std::string(end) + "\\\"" + words(pick(60) == 0) + "\"";
+    }
+    text += end;  // kind 0: an empty line
+  }
+  text += "\"last HIT\"\r\n";
+  auto hit = [](std::string_view bytes) { return bytes.find("HIT"); };
+  std::vector<std::string> plain;
+  auto a = sx::CatalogueReader::create(std::make_unique<sx::TextSource>(text), sx::LineReader::kBufferSize);
+  while (a->next()) plain.push_back(std::string(a->mainLine()) + "|" + std::string(a->continuationLine()));
+  long long passable = 0;
+  for (const std::string& e : plain) passable += e.find("HIT") == std::string::npos && e[0] != '[';
+  ASSERT_GT(passable, 2000);
+  const std::pair<size_t, size_t> readers[] = {{sx::LineReader::kBufferSize, 0}, {4096, 0}, {1000, 333}, {64, 0}};
+  for (auto [buffer, piece] : readers)
+    for (long long limit : {1000000LL, 300LL, 1LL}) {
+      auto b = sx::CatalogueReader::create(std::make_unique<sx::TextSource>(text, piece), buffer);
+      std::vector<std::string> seen;
+      long long passed = 0;
+      for (;;) {
+        long long now = b->skipEntries(hit, limit);
+        ASSERT_LE(now, limit);
+        passed += now;
+        if (!b->next()) break;
+        seen.push_back(std::string(b->mainLine()) + "|" + std::string(b->continuationLine()));
+      }
+      std::string where = "buffer " + std::to_string(buffer) + " limit " + std::to_string(limit);
+      EXPECT_EQ(static_cast<long long>(seen.size()) + passed, static_cast<long long>(plain.size())) << where;
+      size_t at = 0;
+      for (const std::string& e : seen) {
+        while (at < plain.size() && plain[at] != e) ++at;
+        ASSERT_LT(at, plain.size()) << e << " " << where;
+      }
+      for (const std::string& e : plain) {
+        if (e.find("HIT") != std::string::npos || e[0] == '[') {
+          EXPECT_NE(std::find(seen.begin(), seen.end(), e), seen.end()) << e << " " << where;
+        }
+      }
+      if (buffer == sx::LineReader::kBufferSize && limit == 1000000) {
+        EXPECT_EQ(passed, passable);
+      }
+    }
 }
 
 // ---- scanning lists ----

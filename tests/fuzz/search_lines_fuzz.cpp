@@ -75,7 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<std::string> found[2];
       long long counts[2][2];
       for (int pass = 0; pass < 2; ++pass) {
-        auto reader = sx::CatalogueReader::create(std::make_unique<sx::TextSource>(bytes, 1 + size % 89), 64);
+        // The fast pass reads short pieces into a small buffer, or (even sizes) the whole input
+        // at once, so that long runs of entries are passed over in one count.
+        bool whole = pass == 1 && size % 2 == 0;
+        auto reader = sx::CatalogueReader::create(std::make_unique<sx::TextSource>(bytes, whole ? 0 : 1 + size % 89),
+                                                  whole ? 65536 : 64);
         check(reader != nullptr);
         RowSink sink(fq.targets);
         sx::SearchCounts n;

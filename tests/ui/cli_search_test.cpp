@@ -58,8 +58,10 @@ TEST_F(CliSearch, RowsAndCountsAsJsonLines) {
             "[\"[HDD] <Unusable>\",\"D:\\\\MUSIC\\\\\",\"love.mp3\",\"3\",\"Song\",\"Blue\",\"\",\"\",\"Pop\",\"\",\"\",\"\","
             "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"9\"]");
   EXPECT_EQ(rows[1], "{\"found\": 1, \"scanned\": 2, \"stopped\": false, \"message\": \"\", \"focus\": 0}");
-  ASSERT_EQ(run({"--ini", ini_, "--general", "blue", "--targets", "0x7FFF", "--no-yield"}), 0);
-  EXPECT_EQ(lines(), rows);
+  for (const char* pacing : {"--yield", "--no-yield"}) {  // pacing changes no result
+    ASSERT_EQ(run({"--ini", ini_, "--general", "blue", "--targets", "0x7FFF", pacing}), 0);
+    EXPECT_EQ(lines(), rows) << pacing;
+  }
 
   ASSERT_EQ(run({"--ini", ini_, "--item", "title=사랑", "--cap", "0"}), 0);  // TIT2, in UTF-8 output
   rows = lines();
