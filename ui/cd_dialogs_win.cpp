@@ -29,7 +29,6 @@ namespace {
 constexpr const char* kMsgNoDrive = "CDROM 드라이브(또는 메모리카드 리더)가 하나도 없습니다";
 constexpr const char* kMsgInsertDisc =
     "CDROM 드라이브(또는 메모리카드 리더)에 MP3가 저장된 CD(또는 메모리카드)를 넣고\n확인을 누르세요";
-constexpr const char* kMsgSelectDrive = "드라이브를 선택하세요";
 constexpr const char* kMsgTitlePrompt = "CD나 메모리카드의 타이틀을 입력하세요. 파일명으로 사용니다";
 constexpr const char* kMsgOverwrite = "'%s'와 같은 이름의 목록 파일이 이미 있습니다\n덮어쓸까요?";
 constexpr const char* kMsgListMade = "목록파일이 잘 만들어졌습니다";

@@ -76,18 +76,18 @@ int searchCommand(const std::vector<std::string>& args, bool pathsAreUtf8, const
       general = true;
       form.searchText = programText(args[++i], pathsAreUtf8);
     } else if (a == "--item" && hasValue) {
-      const std::string& spec = args[++i];
-      size_t eq = spec.find('=');
+      const std::string& term = args[++i];
+      size_t eq = term.find('=');
       int field = -1;
       for (int f = 0; f < kItemTermCount && eq != std::string::npos; ++f)
-        if (spec.compare(0, eq, kFieldNames[f]) == 0) field = f;
+        if (term.compare(0, eq, kFieldNames[f]) == 0) field = f;
       if (field < 0) {
         err("sonarix-cli search: --item wants FIELD=TEXT with FIELD one of file, title, artist, album, year, "
             "comment, genre\n");
         return 2;
       }
       item = true;
-      form.items[field] = programText(spec.substr(eq + 1), pathsAreUtf8);
+      form.items[field] = programText(term.substr(eq + 1), pathsAreUtf8);
     } else if (a == "--method" && hasValue && numberArg(args[i + 1], &method)) {
       haveMethod = true;
       ++i;

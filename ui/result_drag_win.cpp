@@ -28,17 +28,16 @@ HGLOBAL copyGlobal(HGLOBAL from) {
   return to;
 }
 
-// Offers one format: the file list.
-class FileListData : public IDataObject {
+// The reference count and interface query of a COM object offering one interface.
+template <class Interface, const IID& kInterfaceId>
+class ComObject : public Interface {
  public:
-  explicit FileListData(HGLOBAL files) : files_(files) {}
-  virtual ~FileListData() { GlobalFree(files_); }
-
+  virtual ~ComObject() = default;
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
-      *out = static_cast<IDataObject*>(this);
-      AddRef();
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, kInterfaceId)) {
+      *out = static_cast<Interface*>(this);
+      this->AddRef();
       return S_OK;
     }
     *out = nullptr;
@@ -50,6 +49,17 @@ class FileListData : public IDataObject {
     if (left == 0) delete this;
     return static_cast<ULONG>(left);
   }
+
+ private:
+  LONG refs_ = 1;
+};
+
+// Offers one format: the file list.
+class FileListData : public ComObject<IDataObject, IID_IDataObject> {
+ public:
+  explicit FileListData(HGLOBAL files) : files_(files) {}
+  virtual ~FileListData() { GlobalFree(files_); }
+
 
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
     if (QueryGetData(format) != S_OK || !medium) return DV_E_FORMATETC;
@@ -84,38 +94,17 @@ class FileListData : public IDataObject {
   HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
  private:
-  LONG refs_ = 1;
   HGLOBAL files_;
 };
 
-class DragSource : public IDropSource {
+class DragSource : public ComObject<IDropSource, IID_IDropSource> {
  public:
-  virtual ~DragSource() = default;
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropSource)) {
-      *out = static_cast<IDropSource*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
   HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
     if (escape) return DRAGDROP_S_CANCEL;
     if (!(keys & MK_LBUTTON)) return DRAGDROP_S_DROP;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
-
- private:
-  LONG refs_ = 1;
 };
 
 }  // namespace

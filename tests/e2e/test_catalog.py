@@ -8,12 +8,13 @@ import os
 import re
 import shutil
 import sys
-import zlib
 from pathlib import Path
 
 import pytest
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import make_catalogue_lists as mcl  # noqa: E402
 import media_fixtures as mf  # noqa: E402
 
 FRAMES = ["TIT2", "TPE1", "TALB", "TYER", "COMM", "TCON", "TRCK", "TCOM", "TOPE", "TCOP", "WXXX", "TENC"]
@@ -22,21 +23,11 @@ HEADER = ("파일명이 너무 길어서 처리하지 못한 파일목록입니�
 ROOT = "음악똠"  # 똠 is 8C 63: its trail byte is the letter c
 
 
-def upper_ascii(data: bytes) -> bytes:
-    """a to z upper-cased, the trail byte of a pair left alone."""
-    out, i = bytearray(), 0
-    while i < len(data):
-        if data[i] >= 0x80 and i + 1 < len(data):
-            out += data[i:i + 2]
-            i += 2
-        else:
-            out.append(data[i] - 32 if 0x61 <= data[i] <= 0x7A else data[i])
-            i += 1
-    return bytes(out)
+upper_ascii = mcl.upper_ascii
 
 
 def list_name(location: bytes) -> str:
-    return "%08X.LST" % (zlib.crc32(upper_ascii(location)) ^ 0xFFFFFFFF)
+    return mcl.list_name(location, b"")
 
 
 def fields(text: str):
