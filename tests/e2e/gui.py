@@ -287,9 +287,12 @@ def send_message(hwnd: int, msg: int, wparam: int = 0, lparam: int = 0) -> int:
     return int(driver("send-message", _handle(hwnd), msg, wparam, lparam))
 
 
-def list_items(hwnd: int, control: int) -> list:
-    """Rows of a list view, list box or combo box: dicts with row, selected and texts (one per column)."""
-    return _json_lines(driver("list-items", _handle(hwnd), "--control", control))
+def list_items(hwnd: int, control: int, timeout: float = 180) -> list:
+    """Rows of a list view, list box or combo box: dicts with row, selected and texts (one per column).
+
+    Every cell is one message into the other process: a thousand rows of 25 columns take tens of
+    seconds under Wine, so the wait is long."""
+    return _json_lines(driver("list-items", _handle(hwnd), "--control", control, timeout=timeout))
 
 
 def select_item(hwnd: int, control: int, row: int):
