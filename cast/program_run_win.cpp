@@ -8,8 +8,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/wintext_win.h"
-#include "ui/message_box_win.h"
-#include "ui/res/main_ids.h"
+#include "wingui/message_box_win.h"
 
 namespace sx {
 
@@ -18,39 +17,6 @@ namespace {
 constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Winamp";
 
 bool isFile(std::string_view path) { return !path.empty() && pathKindOf(path) == PathKind::File; }
-
-// The main window's status line while a search runs, put back as it was afterwards. The line
-// is repainted at once: the search runs on the window's own thread.
-class StatusLine {
- public:
-  explicit StatusLine(HWND owner) : line_(owner ? GetDlgItem(owner, IDC_STATUS_LINE) : nullptr) {
-    if (!line_) return;
-    const int length = GetWindowTextLengthW(line_);
-    saved_.assign(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
-    saved_.resize(static_cast<size_t>(GetWindowTextW(line_, saved_.data(), length + 1)));
-  }
-  ~StatusLine() { restore(); }
-  StatusLine(const StatusLine&) = delete;
-  StatusLine& operator=(const StatusLine&) = delete;
-
-  void show(std::string_view text) {
-    if (!line_) return;
-    SetWindowTextW(line_, toWide(text).c_str());
-    UpdateWindow(line_);
-    changed_ = true;
-  }
-  void restore() {
-    if (!line_ || !changed_) return;
-    SetWindowTextW(line_, saved_.c_str());
-    UpdateWindow(line_);
-    changed_ = false;
-  }
-
- private:
-  HWND line_;
-  std::wstring saved_;
-  bool changed_ = false;
-};
 
 // The uninstall command of the player's entry: the 32-bit view first (the player is a 32-bit
 // program), then the native one.
@@ -133,7 +99,6 @@ std::string locateWinamp() { return locateWinamp(programSettings()); }
 bool runProgram(HWND owner, std::string_view settingName, bool report, const std::vector<std::string>& arguments,
                 const ProgramSearch& search) {
   Settings& settings = search.settings ? *search.settings : programSettings();
-  StatusLine status(owner);
   std::string program = storedProgramPath(settings.value("Config", settingName).value_or(""), isFile);
 
   if (!isFile(program)) {
@@ -142,11 +107,11 @@ bool runProgram(HWND owner, std::string_view settingName, bool report, const std
     const PathTest skip = [&owned](std::string_view folder) { return isOwnedFolder(folder, owned); };
     std::string found;
     for (const std::string& root : search.roots.empty() ? fixedDriveRoots() : search.roots) {
-      status.show(driveSearchText(root.empty() ? '?' : root[0], settingName));
+      if (search.progress) search.progress(driveSearchText(root.empty() ? '?' : root[0], settingName));
       found = findProgramBelow(root, settingName, skip);
       if (!found.empty()) break;
     }
-    status.restore();
+    if (search.progress) search.progress("");
     if (found.empty()) {
       if (report) showMessage(owner, notOnAnyDiskText(settingName));
       return false;

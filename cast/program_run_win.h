@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,14 +26,16 @@ struct ProgramSearch {
   Settings* settings = nullptr;          // null: the program's settings
   std::vector<std::string> roots;        // empty: fixedDriveRoots()
   std::vector<std::string> ownFolders;   // never entered, added to ownFolders(settings)
+  // Told each drive as it is searched, then "" when the search is over (the caller shows it).
+  std::function<void(std::string_view)> progress;
 };
 
 // Starts the program stored under settingName (section "Config"; the name is the file name to
-// look for). When the stored path is missing, searches the roots in turn, showing the search in
-// owner's status line; a program found there is shown to the user and started (and stored) only
+// look for). When the stored path is missing, searches the roots in turn, telling search.progress;
+// a program found there is shown to the user and started (and stored) only
 // after confirmation. Nothing found: with report set, tells the user. The program starts shown
 // normally, in its own folder, with its full path and a quoted command line of the arguments.
-// The status line is restored. True when the program was started.
+// True when the program was started.
 bool runProgram(HWND owner, std::string_view settingName, bool report, const std::vector<std::string>& arguments,
                 const ProgramSearch& search = {});
 

@@ -199,8 +199,8 @@ class Walker {
   }
 
   void setName(size_t length, std::string_view name) {
-    std::memcpy(w_.real + length, name.data(), name.size());
-    std::memcpy(w_.listed + length, name.data(), name.size());
+    copyBytes(w_.real + length, sizeof w_.real - length, name.data(), name.size());
+    copyBytes(w_.listed + length, sizeof w_.listed - length, name.data(), name.size());
     w_.real[length + name.size()] = 0;
     w_.listed[length + name.size()] = 0;
   }

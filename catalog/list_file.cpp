@@ -8,6 +8,7 @@
 #include "core/codings.h"
 #include "core/cp949.h"
 #include "core/format.h"
+#include "core/memory.h"
 #include "core/simd.h"
 #include "core/strings.h"
 #include "media/id3.h"
@@ -238,7 +239,7 @@ bool ListWriter::write(std::string_view bytes) {
     if (!file_.writeAll(bytes)) failed_ = true;
     return !failed_;
   }
-  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  copyBytes(buffer_.get() + used_, kSize - used_, bytes.data(), bytes.size());
   used_ += bytes.size();
   return true;
 }

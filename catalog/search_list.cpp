@@ -169,7 +169,7 @@ class ListScanner {
     const char* line = mainLine.data();
     if (mainLine.size() > kMainLineLimit) {
       size_t n = boundaryLength(mainLine, kMainLineLimit);
-      std::memcpy(cut_, mainLine.data(), n);
+      copyBytes(cut_, sizeof cut_, mainLine.data(), n);
       cut_[n] = 0;
       line = cut_;
       mainLine = std::string_view(cut_, n);

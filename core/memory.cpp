@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace sx {
 
@@ -22,6 +23,12 @@ void* freeCounted(void* block) {
   std::free(block);
   blockCount.fetch_sub(1, std::memory_order_relaxed);
   return nullptr;
+}
+
+bool copyBytes(void* out, size_t capacity, const void* in, size_t count) {
+  if (count > capacity) return false;
+  if (count > 0) std::memcpy(out, in, count);
+  return true;
 }
 
 long outstandingBlocks() { return blockCount.load(std::memory_order_relaxed); }

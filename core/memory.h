@@ -14,6 +14,10 @@ void* allocCounted(size_t size);
 // callers can write `p = freeCounted(p)`.
 void* freeCounted(void* block);
 
+// Copies count bytes from in to out, which has room for capacity bytes. Copies nothing and
+// returns false when they do not fit: the one raw byte copy outside core/ goes through here.
+bool copyBytes(void* out, size_t capacity, const void* in, size_t count);
+
 // Blocks allocated and not yet released, by every thread.
 long outstandingBlocks();
 

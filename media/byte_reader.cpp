@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/memory.h"
+
 namespace sx {
 
 long MemoryReader::readAt(int64_t offset, void* buffer, size_t count) {
@@ -10,7 +12,7 @@ long MemoryReader::readAt(int64_t offset, void* buffer, size_t count) {
   if (static_cast<uint64_t>(offset) >= bytes_.size()) return 0;
   size_t start = static_cast<size_t>(offset);
   size_t n = bytes_.size() - start < count ? bytes_.size() - start : count;
-  std::memcpy(buffer, bytes_.data() + start, n);
+  copyBytes(buffer, count, bytes_.data() + start, n);
   return static_cast<long>(n);
 }
 
@@ -36,7 +38,7 @@ long FileReader::readAt(int64_t offset, void* buffer, size_t count) {
   if (count <= kSmall) {
     for (const Kept& k : kept_) {
       if (k.offset >= 0 && offset >= k.offset && offset - k.offset + count <= k.length) {
-        std::memcpy(buffer, k.bytes + (offset - k.offset), count);
+        copyBytes(buffer, count, k.bytes + (offset - k.offset), count);
         return static_cast<long>(count);
       }
     }
@@ -47,7 +49,7 @@ long FileReader::readAt(int64_t offset, void* buffer, size_t count) {
     nextKept_ = 1 - nextKept_;
     k.offset = offset;
     k.length = static_cast<size_t>(got);
-    std::memcpy(k.bytes, buffer, k.length);
+    copyBytes(k.bytes, sizeof k.bytes, buffer, k.length);
   }
   return got;
 }

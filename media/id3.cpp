@@ -266,7 +266,7 @@ int loadId3v2(ByteReader& in, Id3v2Tag& tag) {
   if (fileSize >= 0 && static_cast<uint64_t>(fileSize) < length) return 0;  // no tag, and no allocation
   auto* bytes = static_cast<unsigned char*>(allocCounted(length));
   if (!bytes) return 0;
-  std::memcpy(bytes, header, sizeof header);
+  copyBytes(bytes, length, header, sizeof header);
   size_t rest = length - sizeof header;
   if (rest > 0 && in.readAt(sizeof header, bytes + sizeof header, rest) != static_cast<long>(rest)) {
     freeCounted(bytes);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/memory.h"
 #include "core/settings.h"
 
 namespace sx {
@@ -32,7 +33,7 @@ bool parseDottedAddress(std::string_view text, uint32_t* address) {
   }
   if (at != text.size()) return false;
   uint32_t value;
-  std::memcpy(&value, octets, sizeof value);
+  copyBytes(&value, sizeof value, octets, sizeof value);
   if (value == 0 || value == 0xFFFFFFFFu) return false;
   if (address) *address = value;
   return true;

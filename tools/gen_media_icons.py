@@ -5,7 +5,7 @@ row icon index (mp3, notation, video, RealMedia, text, archive, other file).
 Palette index 0 (RGB 192,192,192) is the background; the program loads the strip with that colour
 as its mask, so the icons sit on any list background.
 
-Usage: gen_media_icons.py [output folder]   (default: ui/res beside this script's folder)
+Usage: gen_media_icons.py [output folder]   (default: catalog/res beside this script's folder)
 """
 
 import os
@@ -88,7 +88,7 @@ def strip():
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "ui", "res")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "catalog", "res")
     with open(os.path.join(out, "media_icons.bmp"), "wb") as f:
         f.write(bmp_bytes(strip()))
 

@@ -66,6 +66,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+step "layer check" "$python" "$root/tools/check_layers.py" "$root"
 step "native tests (ASan/UBSan)" ctest --test-dir "$build/native" --output-on-failure --timeout 900
 step "Windows tests under Wine" ctest --test-dir "$build/win" --output-on-failure --timeout 900
 step "fuzz targets" run_fuzz

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ui/shell_state.h"
-#include "ui/stop_wait.h"
+#include "wingui/stop_wait.h"
 
 namespace sx {
 
@@ -96,19 +96,6 @@ class ExitDialog {
  private:
   ShellFlags& flags_;
   bool chosen_ = false;
-};
-
-// The list-build dialog (resource 24): "중단하기" asks the build to stop; it closes itself once the
-// build has ended.
-class ListBuildWait {
- public:
-  explicit ListBuildWait(ShellFlags& flags) : flags_(flags) {}
-  static constexpr unsigned kPollMilliseconds = 100;
-  void stop() { flags_.listBuildStopRequested = true; }
-  bool tick() const { return !flags_.listBuildRunning; }
-
- private:
-  ShellFlags& flags_;
 };
 
 }  // namespace sx

@@ -1,24 +1,24 @@
 // The main window's command table: every WM_COMMAND the program gives arrives here.
 #include <windows.h>
 
+#include "catalog/cd_dialogs_win.h"
+#include "catalog/location_dialogs_win.h"
+#include "catalog/refresh_dialog_win.h"
+#include "catalog/search_dialogs_win.h"
 #include "core/files.h"
 #include "core/fsys.h"
 #include "core/memory.h"
-#include "ui/cd_dialogs_win.h"
+#include "core/process_win.h"
 #include "ui/commands.h"
-#include "ui/help_window_win.h"
-#include "ui/listview_win.h"
-#include "ui/location_dialogs_win.h"
 #include "ui/main_timers.h"
 #include "ui/main_window_win.h"
-#include "ui/modeless_table.h"
-#include "ui/program_start_win.h"
-#include "ui/refresh_dialog_win.h"
-#include "ui/result_actions_win.h"
 #include "ui/res/main_ids.h"
-#include "ui/search_dialogs_win.h"
+#include "ui/result_actions_win.h"
 #include "ui/search_run_win.h"
 #include "ui/shell_state.h"
+#include "wingui/help_window_win.h"
+#include "wingui/listview_win.h"
+#include "wingui/modeless_table.h"
 
 namespace sx {
 

@@ -2,18 +2,18 @@
 #include <windows.h>
 
 #include "catalog/list_builder.h"
+#include "catalog/refresh_dialog_win.h"
 #include "core/data_folders.h"
 #include "core/wintext_win.h"
-#include "ui/dialog_hook_win.h"
 #include "ui/exit_sequence.h"
-#include "ui/listview_win.h"
 #include "ui/main_window_win.h"
-#include "ui/modeless_table.h"
-#include "ui/refresh_dialog_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/shell_locks.h"
 #include "ui/shell_state.h"
-#include "ui/wait_stop_win.h"
+#include "wingui/dialog_hook_win.h"
+#include "wingui/listview_win.h"
+#include "wingui/modeless_table.h"
+#include "wingui/wait_stop_win.h"
 
 namespace sx {
 

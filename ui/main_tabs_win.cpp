@@ -4,15 +4,15 @@
 
 #include "catalog/search.h"
 #include "core/wintext_win.h"
-#include "ui/listview_win.h"
 #include "ui/main_window_win.h"
-#include "ui/menu_win.h"
-#include "ui/message_box_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/result_actions_win.h"
 #include "ui/search_run_win.h"
 #include "ui/shell_state.h"
-#include "ui/subclass_win.h"
+#include "wingui/listview_win.h"
+#include "wingui/menu_win.h"
+#include "wingui/message_box_win.h"
+#include "wingui/subclass_win.h"
 
 namespace sx {
 

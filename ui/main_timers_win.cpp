@@ -2,15 +2,15 @@
 // the minute count of the automatic chat message and the volume step.
 #include <windows.h>
 
+#include "cast/cast_settings.h"
 #include "cast/program_run_win.h"
 #include "cast/winamp_win.h"
 #include "core/wintext_win.h"
-#include "ui/general_settings.h"
 #include "ui/main_timers.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/shell_state.h"
-#include "ui/toolkit_settings.h"
+#include "wingui/toolkit_settings.h"
 
 namespace sx {
 
@@ -61,7 +61,7 @@ void housekeeping(HWND dialog) {
 
 void minuteTick() {
   MainState& s = mainState();
-  const int period = generalSettings().sayAutoMsgTime;
+  const int period = castSettings().sayAutoMsgTime;
   if (!s.chatWindow || period < 1) return;
   if (++s.minuteCount >= period) {
     s.minuteCount = 0;

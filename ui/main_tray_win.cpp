@@ -8,9 +8,9 @@
 #include "core/wintext_win.h"
 #include "ui/commands.h"
 #include "ui/main_window_win.h"
-#include "ui/menu_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/shell_state.h"
+#include "wingui/menu_win.h"
 
 namespace sx {
 

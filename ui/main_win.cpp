@@ -12,12 +12,12 @@
 #include "net/winsock_win.h"
 #include "ui/leak_report.h"
 #include "ui/main_window_win.h"
-#include "ui/message_box_win.h"
-#include "ui/modeless_table.h"
 #include "ui/obscured_strings.h"
 #include "ui/res/main_ids.h"
 #include "ui/shell_locks.h"
 #include "ui/wait_online_win.h"
+#include "wingui/message_box_win.h"
+#include "wingui/modeless_table.h"
 
 namespace {
 

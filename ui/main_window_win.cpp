@@ -8,35 +8,34 @@
 #include <algorithm>
 #include <string>
 
+#include "catalog/refresh_dialog_win.h"
 #include "core/cp949.h"
 #include "core/data_folders.h"
 #include "core/files.h"
 #include "core/fsys.h"
 #include "core/memory.h"
 #include "core/settings.h"
-#include "core/window_positions.h"
 #include "core/wintext_win.h"
 #include "net/internet_probe.h"
+#include "serving/server_settings.h"
 #include "ui/commands.h"
-#include "ui/dialog_hook_win.h"
 #include "ui/general_settings.h"
 #include "ui/main_layout.h"
 #include "ui/main_timers.h"
-#include "ui/message_box_win.h"
 #include "ui/obscured_strings.h"
-#include "ui/refresh_dialog_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/search_run_win.h"
-#include "ui/toolkit_settings.h"
 #include "ui/shell_locks.h"
 #include "ui/shell_state.h"
+#include "wingui/dialog_hook_win.h"
+#include "wingui/message_box_win.h"
+#include "wingui/toolkit_settings.h"
+#include "wingui/window_positions.h"
 
 namespace sx {
 
 namespace {
 
-HINSTANCE instanceHandle = nullptr;
-HWND publishedWindow = nullptr;
 int statusWidths[3] = {0, 0, 0};
 
 // Toolbar: 75 x 23 images from bitmap 1; commands in order, 0 for a separator, with their images.
@@ -152,13 +151,13 @@ BOOL initMainWindow(HWND dialog) {
   // 1. Publish the handle; the toolbar.
   s.window = dialog;
   s.exiting = false;
-  publishedWindow = dialog;
+  publishMainWindow(dialog);
   buildToolbar(dialog);
   // 2. The result list and the tabs.
   setUpResultTabs(dialog);
   // 3. The general settings.
   Settings& settings = toolkitSettings();
-  generalSettings() = loadGeneralSettings(settings);
+  loadGeneralSettings(settings);
   // 4. The system menu.
   extendSystemMenu(dialog);
   // 5. The locks (the entry point made them already, before its first download).
@@ -172,7 +171,7 @@ BOOL initMainWindow(HWND dialog) {
   std::string banner = exe.substr(0, folderPartLength(exe));
   banner += addressFileName(obscuredString(Obscured::BannerAddress));
   SetWindowTextW(GetDlgItem(dialog, IDC_ANIMATION), toWide(banner).c_str());
-  createDataFolders(generalSettings().webHostingFolder);
+  createDataFolders(serverSettings().webHostingFolder);
   // 8. The HTTP and FTP servers start here when online and SupportHttpFg is set; they are not
   // built yet, so there is no listening socket.
   SetPropW(dialog, kListenerProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1)));
@@ -312,7 +311,7 @@ INT_PTR CALLBACK mainWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       destroyResultTabs();
       for (UINT_PTR timer : {kTimerFindPlayer, kTimerHousekeeping, kTimerTypingPause, kTimerMinute, kTimerVolumeStep})
         KillTimer(dialog, timer);
-      publishedWindow = nullptr;
+      publishMainWindow(nullptr);
       mainState().window = nullptr;
       PostQuitMessage(0);
       return TRUE;
@@ -321,11 +320,6 @@ INT_PTR CALLBACK mainWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 
 }  // namespace
-
-HINSTANCE programInstance() { return instanceHandle ? instanceHandle : GetModuleHandleW(nullptr); }
-void setProgramInstance(HINSTANCE instance) { instanceHandle = instance; }
-
-HWND mainWindow() { return publishedWindow; }
 
 MainState& mainState() {
   static MainState state;

@@ -8,18 +8,12 @@
 #include <string_view>
 
 #include "ui/result_tabs.h"
+#include "wingui/program_window_win.h"
 
 namespace sx {
 
 constexpr wchar_t kMainWindowClass[] = L"SonarixPlayToWinAmp";
 constexpr wchar_t kListenerProperty[] = L"hHttpSvrSocket";
-
-// The module the resources come from (set once by the entry point).
-HINSTANCE programInstance();
-void setProgramInstance(HINSTANCE instance);
-
-// The main window, published for worker threads that post to it (null before and after).
-HWND mainWindow();
 
 // Registers the window classes of the program; false when one fails.
 bool registerWindowClasses(HINSTANCE instance);

@@ -6,28 +6,30 @@
 #include <string>
 #include <vector>
 
+#include "cast/cast_settings.h"
 #include "cast/program_locate.h"
 #include "cast/program_run_win.h"
 #include "cast/winamp_win.h"
+#include "catalog/catalog_settings.h"
 #include "catalog/html_list.h"
 #include "core/data_folders.h"
 #include "core/files.h"
 #include "core/format.h"
 #include "core/fsys.h"
+#include "core/process_win.h"
 #include "core/settings.h"
 #include "core/shell_win.h"
 #include "core/strings.h"
 #include "core/wintext_win.h"
-#include "ui/browse_folder_win.h"
 #include "ui/commands.h"
-#include "ui/general_settings.h"
-#include "ui/listview_win.h"
 #include "ui/main_window_win.h"
-#include "ui/message_box_win.h"
-#include "ui/program_start_win.h"
 #include "ui/res/main_ids.h"
-#include "ui/toolkit_settings.h"
-#include "ui/wait_stop_win.h"
+#include "wingui/browse_folder_win.h"
+#include "wingui/listview_win.h"
+#include "wingui/message_box_win.h"
+#include "wingui/temporary_text_win.h"
+#include "wingui/toolkit_settings.h"
+#include "wingui/wait_stop_win.h"
 
 namespace sx {
 
@@ -76,7 +78,7 @@ void handToPlayer(HWND dialog, const std::vector<ResultRow>& rows, DiscState& di
     return;
   }
   if (playing)
-    playNow({list}, generalSettings().noUseFadeout == 0,
+    playNow({list}, castSettings().noUseFadeout == 0,
             [dialog](std::string_view title, const StopProbe& probe) { fadeOutWait(dialog, title, probe); });
   else
     addFiles({list});
@@ -166,7 +168,7 @@ void copyIntoFolder(HWND dialog) {
   copyText(folder, readConfigText("DefDownloadPath"));
   if (!browseFolder(dialog, kCopyFolderTitle, folder, sizeof folder)) return;
   toolkitSettings().writeText("Config", "DefDownloadPath", folder);
-  copyRowsInto(dialog, rows, folder, generalSettings().copySubDirLevel);
+  copyRowsInto(dialog, rows, folder, catalogSettings().copySubDirLevel);
 }
 
 void deleteFiles() {
@@ -248,6 +250,8 @@ void startPlayer(HWND dialog) {
   locateWinamp(toolkitSettings());
   ProgramSearch search;
   search.settings = &toolkitSettings();
+  TemporaryText status(GetDlgItem(dialog, IDC_STATUS_LINE));
+  search.progress = [&status](std::string_view text) { text.empty() ? status.restore() : status.show(text); };
   runProgram(dialog, kWinampSetting, true, {}, search);
 }
 

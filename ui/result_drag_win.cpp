@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/memory.h"
 #include "core/wintext_win.h"
-#include "ui/listview_win.h"
 #include "ui/result_actions_win.h"
+#include "wingui/listview_win.h"
 
 namespace sx {
 
@@ -22,7 +23,7 @@ HGLOBAL copyGlobal(HGLOBAL from) {
   if (!to) return nullptr;
   void* source = GlobalLock(from);
   void* target = GlobalLock(to);
-  if (source && target) memcpy(target, source, size);
+  if (source && target) copyBytes(target, size, source, size);
   if (target) GlobalUnlock(to);
   if (source) GlobalUnlock(from);
   return to;
@@ -127,7 +128,8 @@ HGLOBAL makeDropFiles(const std::vector<std::string>& paths) {
   }
   drop->pFiles = sizeof(DROPFILES);
   drop->fWide = TRUE;
-  memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+  copyBytes(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), bytes - sizeof(DROPFILES), names.data(),
+            names.size() * sizeof(wchar_t));
   GlobalUnlock(block);
   return block;
 }

@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "catalog/location_dialogs_win.h"
 #include "core/settings.h"
 #include "core/wintext_win.h"
-#include "ui/combo_history_win.h"
-#include "ui/location_dialogs_win.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
-#include "ui/toolkit_settings.h"
+#include "wingui/combo_history_win.h"
+#include "wingui/toolkit_settings.h"
 
 namespace sx {
 

@@ -7,27 +7,27 @@
 #include <thread>
 #include <vector>
 
+#include "catalog/catalog_settings.h"
 #include "catalog/locations.h"
+#include "catalog/res/search_ids.h"
+#include "catalog/result_sort.h"
 #include "catalog/search.h"
+#include "catalog/search_start.h"
 #include "core/cp949.h"
-#include "core/format.h"
 #include "core/files.h"
+#include "core/format.h"
 #include "core/fsys.h"
 #include "core/memory.h"
 #include "core/settings.h"
 #include "core/wintext_win.h"
-#include "ui/combo_history_win.h"
 #include "ui/commands.h"
-#include "ui/general_settings.h"
-#include "ui/listview_win.h"
 #include "ui/main_window_win.h"
-#include "ui/message_box_win.h"
 #include "ui/res/main_ids.h"
-#include "ui/res/search_ids.h"
-#include "ui/result_sort.h"
-#include "ui/search_start.h"
 #include "ui/shell_state.h"
-#include "ui/toolkit_settings.h"
+#include "wingui/combo_history_win.h"
+#include "wingui/listview_win.h"
+#include "wingui/message_box_win.h"
+#include "wingui/toolkit_settings.h"
 
 namespace sx {
 
@@ -212,7 +212,7 @@ void startSearch(HWND dialog) {
   if (flags.searchRunning) return;
   addUserGenre(dialog);
 
-  const int method = generalSettings().searchMethod;
+  const int method = catalogSettings().searchMethod;
   SearchForm form = readForm(dialog);
   Query query;
   const char* error = nullptr;
@@ -236,7 +236,7 @@ void startSearch(HWND dialog) {
   request.backupCds = IsDlgButtonChecked(dialog, IDC_BACKUP_CD_TARGET) == BST_CHECKED;
   request.remoteServers = IsDlgButtonChecked(dialog, IDC_REMOTE_TARGET) == BST_CHECKED;
   // No remote server can be logged into yet: request.remotes stays empty.
-  const int cap = generalSettings().dispSrchFileQty;
+  const int cap = catalogSettings().dispSrchFileQty;
   request.rowCap = cap > 0 ? cap : kDefaultRowCap;
   request.volumeLabel = volumeLabel;
 

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "core/wintext_win.h"
-#include "ui/dialog_hook_win.h"
-#include "ui/listview_win.h"
 #include "ui/main_window_win.h"
-#include "ui/modeless_table.h"
 #include "ui/res/actions_ids.h"
 #include "ui/result_actions_win.h"
+#include "wingui/dialog_hook_win.h"
+#include "wingui/listview_win.h"
+#include "wingui/modeless_table.h"
 
 namespace sx {
 

@@ -7,9 +7,9 @@
 
 #include "core/settings.h"
 #include "net/internet_probe_win.h"
-#include "ui/dialog_hook_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/wait_online.h"
+#include "wingui/dialog_hook_win.h"
 
 namespace sx {
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "ui/main_window_win.h"
-#include "ui/window_picker.h"
+#include "wingui/window_picker.h"
 
 namespace sx {
 

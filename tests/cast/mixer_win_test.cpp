@@ -8,7 +8,7 @@
 
 #include "cast/winamp_win.h"
 #include "core/wintext_win.h"
-#include "tests/cast/standin_win.h"
+#include "tests/support/standin_win.h"
 
 namespace {
 

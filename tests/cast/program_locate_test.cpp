@@ -10,7 +10,7 @@
 #include "core/files.h"
 #include "core/fsys.h"
 #include "core/settings.h"
-#include "tests/core/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

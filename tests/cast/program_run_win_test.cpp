@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,12 +13,13 @@
 #include "cast/program_locate.h"
 #include "core/files.h"
 #include "core/fsys.h"
-#include "tests/core/temp_folder.h"
 #include "core/settings.h"
 #include "core/time_text.h"
 #include "core/wintext_win.h"
-#include "tests/cast/standin_win.h"
+#include "tests/support/standin_win.h"
+#include "tests/support/temp_folder.h"
 #include "ui/res/main_ids.h"
+#include "wingui/temporary_text_win.h"
 
 namespace {
 
@@ -91,6 +93,10 @@ class ProgramRun : public ::testing::Test {
     SetDlgItemTextW(owner_, IDC_STATUS_LINE, sx::toWide("준비").c_str());
     return owner_;
   }
+  // The drive search's progress in the status line, as the shell shows it.
+  static std::function<void(std::string_view)> showIn(sx::TemporaryText& status) {
+    return [&status](std::string_view text) { text.empty() ? status.restore() : status.show(text); };
+  }
   std::string statusLine() {
     wchar_t text[256] = L"";
     GetDlgItemTextW(owner_, IDC_STATUS_LINE, text, 256);
@@ -111,7 +117,7 @@ TEST_F(ProgramRun, StoredPathIsTheFirstTokenAndTheArgumentsArriveIntact) {
     sx::removeFile(output_);
     sx::Settings settings(root_ + "\\sonarix.ini");
     ASSERT_TRUE(settings.writeText("Config", kName, value));
-    ASSERT_TRUE(sx::runProgram(nullptr, kName, false, arguments, {&settings, {root_ + "\\none"}, {}}));
+    ASSERT_TRUE(sx::runProgram(nullptr, kName, false, arguments, {&settings, {root_ + "\\none"}, {}, {}}));
     EXPECT_EQ(waitForFile(output_), "곡 이름 \"따옴표\" 똠.mp3\nC:\\폴더 이름\\\n\n");
   }
 }
@@ -121,8 +127,10 @@ TEST_F(ProgramRun, AProgramFoundBySearchingStartsOnlyWhenTheUserSaysSo) {
   put("받은파일\\SXECHO.EXE");  // an own folder: never a candidate
   const std::string found = put("tools\\deep\\SXECHO.EXE");
   sx::Settings settings(root_ + "\\sonarix.ini");
-  const sx::ProgramSearch search{&settings, {root_}, {root_ + "\\받은파일"}};
+  sx::ProgramSearch search{&settings, {root_}, {root_ + "\\받은파일"}, {}};
   HWND window = owner();
+  sx::TemporaryText status(GetDlgItem(window, IDC_STATUS_LINE));
+  search.progress = showIn(status);
 
   {
     BoxAnswer answer(L"SxRunOwner", IDNO);
@@ -149,8 +157,10 @@ TEST_F(ProgramRun, AProgramFoundBySearchingStartsOnlyWhenTheUserSaysSo) {
 TEST_F(ProgramRun, NothingFoundIsReportedOnlyWhenAsked) {
   REQUIRE_DISPLAY();
   sx::Settings settings(root_ + "\\sonarix.ini");
-  const sx::ProgramSearch search{&settings, {root_}, {}};
+  sx::ProgramSearch search{&settings, {root_}, {}, {}};
   HWND window = owner();
+  sx::TemporaryText status(GetDlgItem(window, IDC_STATUS_LINE));
+  search.progress = showIn(status);
   {
     BoxAnswer answer(L"SxRunOwner", IDOK);
     EXPECT_FALSE(sx::runProgram(window, "SXNOSUCH.EXE", true, {}, search));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cast/standin_win.h"
+#include "tests/support/standin_win.h"
 
 namespace {
 

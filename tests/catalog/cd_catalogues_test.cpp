@@ -11,7 +11,7 @@
 #endif
 
 #include "core/fsys.h"
-#include "tests/core/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "catalog/list_builder.h"
 #include "core/fsys.h"
 #include "core/wintext_win.h"
-#include "tests/core/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

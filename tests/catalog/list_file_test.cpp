@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "media/id3.h"
-#include "tests/core/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/settings.h"
-#include "tests/core/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/codings.h"
-#include "tests/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "catalog/search_internal.h"
-#include "../core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/fsys.h"
-#include "tests/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

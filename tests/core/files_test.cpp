@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/data_folders.h"
-#include "tests/core/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

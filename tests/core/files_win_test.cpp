@@ -6,7 +6,7 @@
 
 #include "core/files.h"
 #include "core/wintext_win.h"
-#include "tests/core/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

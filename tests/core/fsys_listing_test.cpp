@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/fsys.h"
-#include "tests/core/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 #ifndef _WIN32
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/fsys.h"
-#include "tests/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

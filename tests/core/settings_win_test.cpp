@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/settings.h"
-#include "tests/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

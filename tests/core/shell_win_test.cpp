@@ -11,8 +11,8 @@
 
 #include "core/command_line.h"
 #include "core/fsys.h"
-#include "tests/core/temp_folder.h"
 #include "core/wintext_win.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

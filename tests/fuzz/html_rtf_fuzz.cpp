@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "util/html_rtf.h"
+#include "wingui/html_rtf.h"
 
 namespace {
 

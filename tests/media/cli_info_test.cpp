@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli.h"
 #include "core/format.h"
 #include "core/fsys.h"
 #include "tests/media/tag_bytes.h"
-#include "ui/cli.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/settings.h"
 #include "net/internet_probe.h"
-#include "tests/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

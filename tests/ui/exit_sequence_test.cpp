@@ -1,5 +1,7 @@
 #include "ui/exit_sequence.h"
 
+#include "catalog/list_build_wait.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,7 +44,7 @@ struct FakeProgram : sx::ExitHooks {
   void waitForListBuild() override {
     log.push_back("waitForListBuild");
     flags.activeTransferThreads += newTransfersDuringBuild;
-    sx::ListBuildWait wait(flags);
+    sx::ListBuildWait wait(flags.listBuildRunning, flags.listBuildStopRequested);
     if (!buildEndsWhenAsked) return;  // the user closes the dialog while the build goes on
     wait.stop();
     if (flags.listBuildStopRequested) flags.listBuildRunning = false;

@@ -15,17 +15,17 @@
 #include "core/memory.h"
 #include "core/settings.h"
 #include "core/wintext_win.h"
-#include "tests/core/temp_folder.h"
-#include "tests/ui/main_window_fixture_win.h"
-#include "tests/ui/modal_guard_win.h"
+#include "tests/support/main_window_fixture_win.h"
+#include "tests/support/modal_guard_win.h"
+#include "tests/support/temp_folder.h"
 #include "ui/commands.h"
-#include "ui/listview_win.h"
 #include "ui/main_window_win.h"
-#include "ui/modeless_table.h"
 #include "ui/res/main_ids.h"
 #include "ui/shell_locks.h"
 #include "ui/shell_state.h"
-#include "ui/toolkit_settings.h"
+#include "wingui/listview_win.h"
+#include "wingui/modeless_table.h"
+#include "wingui/toolkit_settings.h"
 
 namespace {
 

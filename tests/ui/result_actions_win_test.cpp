@@ -19,14 +19,14 @@
 #include "core/settings.h"
 #include "core/shell_win.h"
 #include "core/wintext_win.h"
-#include "tests/cast/standin_win.h"
-#include "tests/core/temp_folder.h"
-#include "ui/listview_win.h"
+#include "tests/support/standin_win.h"
+#include "tests/support/temp_folder.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/result_actions_win.h"
 #include "ui/shell_state.h"
-#include "ui/toolkit_settings.h"
+#include "wingui/listview_win.h"
+#include "wingui/toolkit_settings.h"
 
 namespace {
 
@@ -127,12 +127,12 @@ class BoxAnswers {
     } s{owner_, nullptr};
     EnumWindows(
         [](HWND w, LPARAM p) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(p);
+          auto* search = reinterpret_cast<Search*>(p);
           wchar_t cls[16] = {};
           GetClassNameW(w, cls, 16);
-          if (GetWindow(w, GW_OWNER) == s->owner && IsWindowVisible(w) && std::wstring(cls) == L"#32770" &&
+          if (GetWindow(w, GW_OWNER) == search->owner && IsWindowVisible(w) && std::wstring(cls) == L"#32770" &&
               GetDlgItem(w, 0xFFFF)) {
-            s->found = w;
+            search->found = w;
             return FALSE;
           }
           return TRUE;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/main_window_fixture_win.h"
-#include "ui/listview_win.h"
+#include "tests/support/main_window_fixture_win.h"
 #include "ui/search_run_win.h"
+#include "wingui/listview_win.h"
 
 namespace {
 

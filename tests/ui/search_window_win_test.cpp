@@ -11,12 +11,12 @@
 #include <thread>
 
 #include "core/settings.h"
-#include "tests/core/temp_folder.h"
-#include "tests/ui/main_window_fixture_win.h"
-#include "ui/listview_win.h"
+#include "tests/support/main_window_fixture_win.h"
+#include "tests/support/temp_folder.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
-#include "ui/toolkit_settings.h"
+#include "wingui/listview_win.h"
+#include "wingui/toolkit_settings.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "core/wintext_win.h"
 #include "net/internet_probe.h"
 #include "net/ping_win.h"
-#include "tests/core/temp_folder.h"
-#include "tests/ui/modal_guard_win.h"
+#include "tests/support/modal_guard_win.h"
+#include "tests/support/temp_folder.h"
 #include "ui/res/main_ids.h"
-#include "ui/toolkit_settings.h"
 #include "ui/wait_online_win.h"
+#include "wingui/toolkit_settings.h"
 
 namespace {
 

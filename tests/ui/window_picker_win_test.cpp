@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
-#include "tests/core/temp_folder.h"
-#include "tests/ui/main_window_fixture_win.h"
+#include "tests/support/main_window_fixture_win.h"
+#include "tests/support/temp_folder.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/shell_state.h"
-#include "ui/toolkit_settings.h"
+#include "wingui/toolkit_settings.h"
 
 namespace {
 

@@ -1,0 +1,10 @@
+#include "catalog/search_state.h"
+
+namespace sx {
+
+SearchFlags& searchFlags() {
+  static SearchFlags flags;
+  return flags;
+}
+
+}  // namespace sx

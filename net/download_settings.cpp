@@ -1,0 +1,30 @@
+#include "net/download_settings.h"
+
+namespace sx {
+
+namespace {
+
+using Row = SettingRow<DownloadSettings>;
+using Number = Row::Number;
+
+const Row kRows[] = {
+    {"DeleteDownloadOk", Number{&DownloadSettings::deleteDownloadOk, 0}},
+    {"OpenDownFolder", Number{&DownloadSettings::openDownFolder, 0}},
+    {"AutoReconnect", Number{&DownloadSettings::autoReconnect, 0}},
+    {"MakeDownloadLogFg", Number{&DownloadSettings::makeDownloadLog, 0}},
+};
+
+}  // namespace
+
+std::span<const SettingRow<DownloadSettings>> downloadSettingsTable() { return kRows; }
+
+DownloadSettings loadDownloadSettings(Settings& settings) {
+  return loadSettingsTable<DownloadSettings>(settings, "Config", kRows);
+}
+
+DownloadSettings& downloadSettings() {
+  static DownloadSettings settings = defaultSettings<DownloadSettings>(kRows);
+  return settings;
+}
+
+}  // namespace sx

@@ -1,0 +1,26 @@
+// The servers' settings of the "Config" group (HTTP file server, web board, hosting, song
+// texts), copied into memory when the main window starts; the options pages update this copy.
+#pragma once
+#include <span>
+#include <string>
+
+#include "core/settings_table.h"
+
+namespace sx {
+
+struct ServerSettings {
+  std::string serverSign;         // ServerSign, up to 16 bytes
+  int limitUpSpeed = 0;
+  int deleteUploadOk = 0;
+  int findSongTextEnabled = 0;    // FindSongTextEn
+  std::string webPlayFolder;
+  std::string webHostingFolder;
+  int uploadPortNo = 0;
+  int webBoardIpHidden = 0;       // WebBoardIPHiddenFg
+};
+
+std::span<const SettingRow<ServerSettings>> serverSettingsTable();
+ServerSettings loadServerSettings(Settings& settings);
+ServerSettings& serverSettings();
+
+}  // namespace sx
