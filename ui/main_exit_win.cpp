@@ -8,7 +8,6 @@
 #include "ui/exit_sequence.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
-#include "ui/shell_locks.h"
 #include "ui/shell_state.h"
 #include "wingui/dialog_hook_win.h"
 #include "wingui/listview_win.h"
@@ -96,7 +95,7 @@ class MainExit : public ExitHooks {
     // The connection, download and remote server lists are not built yet.
     removeTemporaryFolder();
   }
-  void deleteLocks() override { deleteShellLocks(); }
+  void deleteLocks() override { closeSharedLocks(); }
   void destroyWindows() override {
     modelessTable().clear([](ModelessTable::Handle window) { DestroyWindow(static_cast<HWND>(window)); });
     removeTrayIcon(dialog_);

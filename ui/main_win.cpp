@@ -14,7 +14,7 @@
 #include "ui/main_window_win.h"
 #include "ui/obscured_strings.h"
 #include "ui/res/main_ids.h"
-#include "ui/shell_locks.h"
+#include "ui/shell_state.h"
 #include "ui/wait_online_win.h"
 #include "wingui/message_box_win.h"
 #include "wingui/modeless_table.h"
@@ -87,7 +87,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
 
   // The three locks exist before anything could take them: the banner download below already
   // counts its connection under the first one.
-  sx::createShellLocks();
+  sx::openSharedLocks();
 
   // 9. The banner image is fetched here when online; that needs the download manager, which
   // is not built yet.
@@ -126,7 +126,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
 
   // 15. Clean-up. The exit deleted the locks after the last thread; without a main window they
   // go here.
-  sx::deleteShellLocks();
+  sx::closeSharedLocks();
   if (richEdit) FreeLibrary(richEdit);
   sx::stopNetworking();
   GlobalDeleteAtom(sizeAtom);

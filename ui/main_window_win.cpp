@@ -25,7 +25,6 @@
 #include "ui/obscured_strings.h"
 #include "ui/res/main_ids.h"
 #include "ui/search_run_win.h"
-#include "ui/shell_locks.h"
 #include "ui/shell_state.h"
 #include "wingui/dialog_hook_win.h"
 #include "wingui/message_box_win.h"
@@ -161,7 +160,7 @@ BOOL initMainWindow(HWND dialog) {
   // 4. The system menu.
   extendSystemMenu(dialog);
   // 5. The locks (the entry point made them already, before its first download).
-  createShellLocks();
+  openSharedLocks();
   // 6. The search form as it was left.
   restoreSearchForm(dialog);
   enableSearchFields(dialog);

@@ -42,6 +42,11 @@ struct ShellFlags {
 
 ShellFlags& shellFlags();
 
+// The three shared locks with their owners (transfers, server log, song-text cache): made when
+// the main window starts, deleted at exit once no thread that takes them runs.
+void openSharedLocks();
+void closeSharedLocks();
+
 inline bool acceptsConnections(const ShellFlags& flags) { return acceptsConnections(flags.run); }
 inline bool startsDownloads(const ShellFlags& flags) { return startsDownloads(flags.run); }
 inline void setExitFlags(ShellFlags& flags, bool refuse, bool forceClose, bool forceCancel) {

@@ -21,7 +21,9 @@
 #include "ui/commands.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
-#include "ui/shell_locks.h"
+#include "net/transfer_registry.h"
+#include "pages/song_text_cache.h"
+#include "serving/server_log.h"
 #include "ui/shell_state.h"
 #include "wingui/listview_win.h"
 #include "wingui/modeless_table.h"
@@ -79,7 +81,9 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   EXPECT_EQ(sx::mainWindow(), main);
   EXPECT_EQ(FindWindowW(sx::kMainWindowClass, nullptr), main);
   EXPECT_EQ(textOf(main), "MP3 파일 검색 프로그램 Ver 3.21");
-  EXPECT_NE(sx::shellLocks(), nullptr);
+  EXPECT_NE(sx::transferRegistry(), nullptr);
+  EXPECT_NE(sx::serverLog(), nullptr);
+  EXPECT_NE(sx::songTextCache(), nullptr);
 
   // Toolbar: ten buttons and three separators in order, with their images.
   HWND bar = GetDlgItem(main, IDC_TOOLBAR);
@@ -271,7 +275,9 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   EXPECT_TRUE(pumpUntilQuit(main, 5000));
   EXPECT_FALSE(IsWindow(main));
   EXPECT_EQ(sx::mainWindow(), nullptr);
-  EXPECT_EQ(sx::shellLocks(), nullptr);
+  EXPECT_EQ(sx::transferRegistry(), nullptr);
+  EXPECT_EQ(sx::serverLog(), nullptr);
+  EXPECT_EQ(sx::songTextCache(), nullptr);
   EXPECT_TRUE(sx::shellFlags().exitCommitted);
   EXPECT_EQ(settings.value("SonarixCtrlData", "90").value_or(""), "봄날");
   EXPECT_EQ(settings.value("SonarixCtrlData", "100").value_or(""), "1");
