@@ -443,15 +443,19 @@ BuildResult buildList(ListBuildContext& c, const ListLocation& location, bool th
   auto stop = [&] { return c.stopRequested && c.stopRequested(); };
 
   bool oldExists = pathKindOf(location.listPath) == PathKind::File;
-  // The old list stays readable while the new one is made; it is also the source of the copy.
-  bool useTemporary = oldExists && (threaded || incremental);
+  // The old list stays readable while the new one is made; it is also the source of the copy. A
+  // threaded build goes through the temporary file even without an old list, so that a list under
+  // its own name is always whole: a stopped or killed first build must not leave a partial list
+  // that the next refresh would take as the old one and reuse.
+  bool useTemporary = threaded || (oldExists && incremental);
   std::string target = useTemporary ? temporaryPathOf(location.listPath) : location.listPath;
   makeWritable(target);
   ListWriter out;
   void* block = allocCounted(sizeof(WorkArea));
   CountedBlock<WorkArea> work(block ? new (block) WorkArea : nullptr);
   // Beside an old list the new one is made only once it differs: an unchanged tree writes nothing.
-  bool opened = useTemporary ? out.openUnlessSame(target, location.listPath) || out.open(target) : out.open(target);
+  bool opened = useTemporary && oldExists ? out.openUnlessSame(target, location.listPath) || out.open(target)
+                                          : out.open(target);
   if (!work || !opened) return BuildResult::NotWritten;
 
   ReuseDecisions reuse(probe);

@@ -140,10 +140,10 @@ struct ListBuildContext {
 };
 
 enum class BuildResult { NotWritten = -1, Stopped = 0, Done = 1 };
-// Writes one location's list. With an existing list and a threaded or incremental build the new
-// list is made beside it (extension "TMP") and replaces it only after a complete walk (a list that
-// comes out the same leaves the old file in place, and no "TMP" is made); otherwise
-// the list is written directly. Stopped: the old list is kept. NotWritten: the list (or its
+// Writes one location's list. A threaded build, and an incremental one beside an existing list,
+// makes the new list beside it (extension "TMP") and puts it in place only after a complete walk
+// (a list that comes out the same leaves the old file in place, and no "TMP" is made); otherwise
+// (a CD read) the list is written directly. Stopped: the old list is kept. NotWritten: the list (or its
 // temporary file) could not be created, written or put in place; the old list is kept.
 BuildResult buildList(ListBuildContext& context, const ListLocation& location, bool threaded, bool incremental);
 

@@ -168,7 +168,7 @@ TEST_F(Build, FirstBuildListsMatchingFilesAndLogsLongPaths) {
   EXPECT_EQ(context.counts.analysed, 4);
   EXPECT_EQ(context.counts.tooLong, 1);
   EXPECT_EQ(readBytes(log.path()), std::string(sx::kErrorLogHeader) + location.upperFolder + tooLong + ".mp3\r\n");
-  // Only the list itself: written directly on a first build.
+  // Only the list itself: the temporary file was renamed.
   EXPECT_EQ(sx::pathKind(location.listPath.substr(0, location.listPath.size() - 3) + "TMP"), 0);
 }
 
@@ -295,6 +295,21 @@ TEST_F(Build, StoppedBuildKeepsTheOldList) {
   ASSERT_EQ(build(), sx::BuildResult::Done);
   EXPECT_EQ(paths(), listedPaths({"a.mp3", "b.mp3", "d.mp3", "sub\\c.mp3"}));
   EXPECT_EQ(sx::pathKind(file("변경")), 0);
+}
+
+// A first build that is stopped leaves no list at all: a partial one would be taken as the old list
+// by the next refresh, which would then copy the half-listed folder and miss its other files.
+TEST_F(Build, StoppedFirstBuildLeavesNoListToReuse) {
+  for (int i = 0; i < 12; ++i) put("f" + std::to_string(i) + ".mp3");
+  int entries = 0;
+  context.stopRequested = [&] { return ++entries >= 3; };
+  EXPECT_EQ(build(), sx::BuildResult::Stopped);
+  EXPECT_EQ(sx::pathKind(location.listPath), 0);
+  EXPECT_EQ(sx::pathKind(location.listPath.substr(0, location.listPath.size() - 3) + "TMP"), 0);
+  context.stopRequested = nullptr;
+  ASSERT_EQ(build(), sx::BuildResult::Done);
+  EXPECT_EQ(paths().size(), 12u);
+  EXPECT_EQ(context.counts.reusedFolders, 0);
 }
 
 TEST_F(Build, ReadOnlyListIsReplacedAndAMissingFolderIsNotWritten) {
