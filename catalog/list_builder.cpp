@@ -28,6 +28,8 @@ const char* const kErrorLogHeader =
     "한글은 1자에 2Byte이고 영어는 1자에 1Byte입니다.\r\n"
     "아래의 파일은 폴더명이나 파일명을 줄이시기 바랍니다.\r\n\r\n";
 
+const char* const kMsgListBeingBuilt = "다른 곳에서 목록 파일을 만들고 있습니다. 끝난 뒤에 다시 새로고침하세요";
+
 // ---- retries ----
 
 RetryResult retryOnSharing(const std::function<bool()>& op, std::string_view path, FileRetry& retry,
@@ -544,6 +546,12 @@ RetryResult writeGroupList(const std::vector<LocationOutcome>& outcomes, const s
 
 ListBuildSummary runListBuild(const ListBuildJob& job) {
   ListBuildSummary summary;
+  FileLock lock;
+  if (!lock.tryLock(job.listFolder + std::string(kBuildLockName))) {
+    summary.busy = true;
+    summary.problems.push_back(kMsgListBeingBuilt);
+    return summary;
+  }
   ErrorLog errorLog(job.listFolder + std::string(kErrorLogName));
   errorLog.reset();
   FileRetry& retry = job.retry ? *job.retry : systemFileRetry();

@@ -20,6 +20,10 @@ extern std::atomic<bool> listBuildStopRequested;
 constexpr std::string_view kChangedMarker = "변경";            // one-shot: rescan this folder once
 constexpr std::string_view kOftenChangedMarker = "자주변경.TXT";  // rescan this folder every time
 constexpr std::string_view kErrorLogName = "MakeListErr.log";
+// Held by the build of a list folder, so that a second program (or the console tool) on the same
+// settings file does not write the same lists at the same time.
+constexpr std::string_view kBuildLockName = "MakeList.lck";
+extern const char* const kMsgListBeingBuilt;
 constexpr std::string_view kRecycledFolder = "RECYCLED";
 extern const char* const kErrorLogHeader;
 
@@ -173,13 +177,15 @@ struct LocationOutcome {
 struct ListBuildSummary {
   std::vector<LocationOutcome> locations;
   bool stopped = false;
+  bool busy = false;  // another process builds the lists of this folder: nothing was done
   std::string groupListPath;  // empty when the title cannot name a file
   bool groupListWritten = false;
   bool errorLogWritten = false;  // the shell opens it in Notepad (command 33) unless stopped
   std::vector<std::string> problems;  // Korean texts for the user, one per location or list skipped
 };
 
-// The build itself, on the calling thread (the thread body; tests call it directly).
+// The build itself, on the calling thread (the thread body; tests call it directly). It holds the
+// folder's build lock throughout; when another process has it, nothing is touched.
 ListBuildSummary runListBuild(const ListBuildJob& job);
 // Sets listBuildRunning, clears listBuildStopRequested and starts the build thread; finished
 // (when given) gets the summary on that thread before listBuildRunning is cleared. False when a

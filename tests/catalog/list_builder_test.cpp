@@ -386,6 +386,30 @@ TEST_F(Build, WholeRefreshJoinsTheGroupList) {
   EXPECT_EQ(s.problems.size(), 1u);
 }
 
+// Another process holding the folder's build lock: the build says so and touches nothing.
+TEST_F(Build, SecondBuildOfTheFolderDoesNothing) {
+  put("a.mp3");
+  ASSERT_TRUE(writeBytes(log.path(), "an earlier build's log"));
+  sx::ListBuildJob job;
+  job.locations = {location.folder};
+  job.groupTitle = "G";
+  job.listFolder = dir / "lists\\";
+  sx::FileLock other;
+  ASSERT_TRUE(other.tryLock(job.listFolder + std::string(sx::kBuildLockName)));
+  sx::listBuildStopRequested = false;
+  sx::ListBuildSummary s = sx::runListBuild(job);
+  EXPECT_TRUE(s.busy);
+  EXPECT_EQ(s.problems, std::vector<std::string>{sx::kMsgListBeingBuilt});
+  EXPECT_FALSE(s.groupListWritten);
+  EXPECT_EQ(sx::pathKind(location.listPath), 0);
+  EXPECT_EQ(readBytes(log.path()), "an earlier build's log");
+  other.unlock();
+  s = sx::runListBuild(job);
+  EXPECT_FALSE(s.busy);
+  EXPECT_TRUE(s.groupListWritten);
+  EXPECT_EQ(paths(), listedPaths({"a.mp3"}));
+}
+
 TEST_F(Build, StarterSetsTheRunningFlagBeforeTheThread) {
   put("a.mp3");
   sx::ListBuildJob job;

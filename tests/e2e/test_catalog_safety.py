@@ -98,7 +98,7 @@ def test_stopped_first_build_loses_nothing(profile):
 
 
 def test_killed_first_build_loses_nothing(profile):
-    names = profile.put_files(300, 10)
+    names = profile.put_files(600, 10)
     proc = profile.start_held()
     try:
         # Caught once the list writer has put its first block on the disk, whatever its name.
@@ -116,3 +116,27 @@ def test_killed_first_build_loses_nothing(profile):
     assert len(listed) == len(set(listed))
     assert set(listed) == names
     assert not profile.temporary.exists()
+
+
+def test_second_refresh_of_one_settings_file_does_nothing(profile):
+    names = profile.put_files(600, 10)
+    first = profile.start_held()
+    try:
+        wait_for(lambda: profile.temporary.exists() and profile.temporary.stat().st_size > 0, first)
+        held = profile.temporary.read_bytes()
+        code, out, err = profile.refresh()
+        assert code == 1, (out, err)
+        assert "다른 곳에서 목록 파일을 만들고 있습니다".encode("cp949") in err
+        assert not profile.list.exists()
+        assert profile.temporary.read_bytes() == held  # the second one wrote nothing
+        rest, _ = first.communicate(timeout=120)
+    finally:
+        if first.poll() is None:
+            first.kill()
+            first.wait()
+    assert first.returncode == 0
+    listed = profile.listed()
+    assert len(listed) == len(set(listed)) and set(listed) == names
+    # Once the first has ended the folder is free again.
+    code, out, err = profile.refresh()
+    assert code == 0, (out, err)
