@@ -129,17 +129,26 @@ std::string progressText(const ListBuildProgress& progress) {
 void ErrorLog::reset() {
   makeWritable(path_);
   removeFile(path_);
-  written_ = false;
+  written_ = headed_ = false;
+}
+
+void ErrorLog::append(bool withHeader, const std::string& entry) {
+  File file;
+  if (!file.open(path_, File::Mode::Append)) return;
+  if (withHeader && !headed_) file.writeAll(kErrorLogHeader);
+  headed_ = headed_ || withHeader;
+  written_ = true;
+  file.writeAll(entry);
 }
 
 void ErrorLog::add(std::string_view folder, std::string_view name) {
-  File file;
-  if (!file.open(path_, File::Mode::Append)) return;
-  if (!written_ && file.size() == 0) file.writeAll(kErrorLogHeader);
-  written_ = true;
   std::string entry(folder);
-  entry.append(name).append("\r\n");
-  file.writeAll(entry);
+  append(true, entry.append(name).append("\r\n"));
+}
+
+void ErrorLog::note(std::string_view reason, std::string_view folder, std::string_view name) {
+  std::string entry(reason);
+  append(false, entry.append(": ").append(folder).append(name).append("\r\n"));
 }
 
 // ---- the walk ----
@@ -181,6 +190,7 @@ class Walker {
 
   bool stopped() const { return stopped_; }
   bool writeFailed() const { return writeFailed_; }
+  bool rootUnreadable() const { return rootUnreadable_; }
 
   void walkRoot() {
     const std::string& folder = location_.folder;
@@ -191,7 +201,7 @@ class Walker {
     }
     copyText(w_.real, folder);
     copyText(w_.listed, location_.upperFolder);
-    walk(folder.size());
+    rootUnreadable_ = !walk(folder.size());
   }
 
  private:
@@ -207,8 +217,9 @@ class Walker {
     w_.listed[length + name.size()] = 0;
   }
 
-  // w_.real and w_.listed hold the folder (length bytes, ending with "\").
-  void walk(size_t length) {
+  // w_.real and w_.listed hold the folder (length bytes, ending with "\"). False when the folder
+  // cannot be read.
+  bool walk(size_t length) {
     std::string listedFolder(w_.listed, length);
     if (c_.progress) {
       ListBuildProgress p;
@@ -219,7 +230,7 @@ class Walker {
     }
     bool decided = false, reused = false;
     std::string folder(w_.real, length);
-    listFolderNames(folder, [&](const FolderEntry& e) {
+    return listFolderNames(folder, [&](const FolderEntry& e) {
       const std::string& name = e.name;
       if (e.isFolder) {
         bool skip = (e.attributes & kAttrReparsePoint) || (c_.skipRecycled && equalsNoCase(name, kRecycledFolder));
@@ -333,6 +344,7 @@ class Walker {
   ReuseDecisions& reuse_;
   bool stopped_ = false;
   bool writeFailed_ = false;
+  bool rootUnreadable_ = false;
 };
 
 // The real path of a listed one: the location's upper-cased folder back in its own case.
@@ -451,6 +463,10 @@ BuildResult buildList(ListBuildContext& c, const ListLocation& location, bool th
   // that the next refresh would take as the old one and reuse.
   bool useTemporary = threaded || (oldExists && incremental);
   std::string target = useTemporary ? temporaryPathOf(location.listPath) : location.listPath;
+  // A missing folder is an unplugged drive or an offline share far more often than a folder that
+  // is gone for good: its old list stays.
+  if (c.connectShare) c.connectShare(location.folder);
+  if (pathKindOf(location.folder) != PathKind::Folder) return BuildResult::Offline;
   makeWritable(target);
   ListWriter out;
   void* block = allocCounted(sizeof(WorkArea));
@@ -467,11 +483,14 @@ BuildResult buildList(ListBuildContext& c, const ListLocation& location, bool th
   c.counts.reusedFolders = reuse.reusedFolders();
   Walker walker(c, location, out, *work, reuse);
   if (complete) {
-    if (c.connectShare) c.connectShare(location.folder);
     walker.walkRoot();
     complete = !walker.stopped();
   }
   bool written = out.close() && !writeFailed && !walker.writeFailed();
+  if (walker.rootUnreadable()) {
+    removeFile(target);  // nothing of it was read
+    return BuildResult::Offline;
+  }
 
   if (!useTemporary) {
     if (!written) return BuildResult::NotWritten;
@@ -583,6 +602,11 @@ ListBuildSummary runListBuild(const ListBuildJob& job) {
         o.result = buildList(c, l, true, !job.rebuild);
         o.counts = c.counts;
         if (o.result == BuildResult::Stopped) summary.stopped = true;
+        if (o.result == BuildResult::Offline) {
+          summary.problems.push_back(formatString(
+              1024, "'%s' 위치의 폴더(또는 드라이브)가 없어서 이전 목록을 그대로 두었습니다", o.location));
+          errorLog.note(kLogOffline, l.folder, "");
+        }
         if (o.result == BuildResult::NotWritten)
           summary.problems.push_back(
               formatString(1024, "'%s' 위치의 목록 파일 %s 을(를) 쓸 수 없어서 건너뛰었습니다", o.location, l.listPath));

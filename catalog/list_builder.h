@@ -116,20 +116,27 @@ struct ListCounts {
   int tooLong = 0;        // written to the error log
 };
 
-// "MakeListErr.log": the header goes in with the first entry.
+// "MakeListErr.log": the header (about paths too long) goes in with the first such entry; the
+// other entries say on their own line what kept a location or a file out of the lists.
 class ErrorLog {
  public:
   explicit ErrorLog(std::string path) : path_(std::move(path)) {}
   const std::string& path() const { return path_; }
   // Deletes it (the start of every build).
   void reset();
+  // A path too long to list.
   void add(std::string_view folder, std::string_view name);
+  // reason + ": " + folder + name.
+  void note(std::string_view reason, std::string_view folder, std::string_view name);
   bool written() const { return written_; }
 
  private:
+  void append(bool withHeader, const std::string& entry);
   std::string path_;
   bool written_ = false;
+  bool headed_ = false;
 };
+constexpr std::string_view kLogOffline = "폴더(또는 드라이브)가 없어서 이전 목록을 그대로 둔 위치";
 
 struct ListBuildContext {
   std::function<bool()> stopRequested;                     // null: never
@@ -143,7 +150,7 @@ struct ListBuildContext {
   ListCounts counts;          // of the last buildList
 };
 
-enum class BuildResult { NotWritten = -1, Stopped = 0, Done = 1 };
+enum class BuildResult { NotWritten = -1, Stopped = 0, Done = 1, Offline = 2 };
 // Writes one location's list. A threaded build, and an incremental one beside an existing list,
 // makes the new list beside it (extension "TMP") and puts it in place only after a complete walk
 // (a list that comes out the same leaves the old file in place, and no "TMP" is made); otherwise

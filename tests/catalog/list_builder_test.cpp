@@ -410,6 +410,47 @@ TEST_F(Build, SecondBuildOfTheFolderDoesNothing) {
   EXPECT_EQ(paths(), listedPaths({"a.mp3"}));
 }
 
+// An unplugged drive or an offline share: the location keeps its old list, the group list keeps
+// its lines, and the end message and the error log name it. A second location is built as usual.
+TEST_F(Build, OfflineLocationKeepsItsOldList) {
+  put("a.mp3");
+  put("sub\\b.mp3");
+  sx::ListLocation other;
+  sx::createFolder(dir / "other");
+  ASSERT_TRUE(sx::locationListFile(dir / "other\\", dir / "lists\\", &other));
+  ASSERT_TRUE(writeBytes(other.folder + "x.mp3", "x"));
+  sx::ListBuildJob job;
+  job.locations = {location.folder, other.folder, "Q:\\never\\mounted\\"};
+  job.groupTitle = "G";
+  job.listFolder = dir / "lists\\";
+  sx::listBuildStopRequested = false;
+  sx::ListBuildSummary s = sx::runListBuild(job);
+  ASSERT_EQ(s.locations[2].result, sx::BuildResult::Offline);
+  const std::string list = readBytes(location.listPath), group = readBytes(s.groupListPath);
+  ASSERT_EQ(group, list + readBytes(other.listPath));
+
+  ASSERT_TRUE(sx::moveFile(dir / "music", dir / "unplugged"));
+  ASSERT_TRUE(writeBytes(dir / "other\\y.mp3", "y"));
+  for (bool rebuild : {false, true}) {
+    job.rebuild = rebuild;
+    s = sx::runListBuild(job);
+    EXPECT_EQ(s.locations[0].result, sx::BuildResult::Offline) << rebuild;
+    EXPECT_EQ(s.locations[1].result, sx::BuildResult::Done) << rebuild;
+    EXPECT_EQ(readBytes(location.listPath), list) << rebuild;
+    EXPECT_EQ(sx::pathKind(location.listPath.substr(0, location.listPath.size() - 3) + "TMP"), 0);
+    ASSERT_TRUE(s.groupListWritten);
+    EXPECT_EQ(readBytes(s.groupListPath), list + readBytes(other.listPath)) << rebuild;
+    ASSERT_EQ(s.problems.size(), 2u);
+    EXPECT_NE(s.problems[0].find(location.folder), std::string::npos);
+    EXPECT_NE(s.problems[1].find("Q:\\never\\mounted\\"), std::string::npos);
+    EXPECT_TRUE(s.errorLogWritten);
+    const std::string logged = readBytes(log.path());
+    EXPECT_NE(logged.find(std::string(sx::kLogOffline) + ": " + location.folder + "\r\n"), std::string::npos);
+    EXPECT_EQ(logged.find(sx::kErrorLogHeader), std::string::npos);  // that header is about long paths
+  }
+  EXPECT_NE(readBytes(other.listPath).find("y.mp3"), std::string::npos);
+}
+
 TEST_F(Build, StarterSetsTheRunningFlagBeforeTheThread) {
   put("a.mp3");
   sx::ListBuildJob job;
