@@ -28,6 +28,8 @@ const char* const kErrorLogHeader =
     "한글은 1자에 2Byte이고 영어는 1자에 1Byte입니다.\r\n"
     "아래의 파일은 폴더명이나 파일명을 줄이시기 바랍니다.\r\n\r\n";
 
+const char* const kMsgListBeingBuilt = "다른 곳에서 목록 파일을 만들고 있습니다. 끝난 뒤에 다시 새로고침하세요";
+
 // ---- retries ----
 
 RetryResult retryOnSharing(const std::function<bool()>& op, std::string_view path, FileRetry& retry,
@@ -127,17 +129,26 @@ std::string progressText(const ListBuildProgress& progress) {
 void ErrorLog::reset() {
   makeWritable(path_);
   removeFile(path_);
-  written_ = false;
+  written_ = headed_ = false;
+}
+
+void ErrorLog::append(bool withHeader, const std::string& entry) {
+  File file;
+  if (!file.open(path_, File::Mode::Append)) return;
+  if (withHeader && !headed_) file.writeAll(kErrorLogHeader);
+  headed_ = headed_ || withHeader;
+  written_ = true;
+  file.writeAll(entry);
 }
 
 void ErrorLog::add(std::string_view folder, std::string_view name) {
-  File file;
-  if (!file.open(path_, File::Mode::Append)) return;
-  if (!written_ && file.size() == 0) file.writeAll(kErrorLogHeader);
-  written_ = true;
   std::string entry(folder);
-  entry.append(name).append("\r\n");
-  file.writeAll(entry);
+  append(true, entry.append(name).append("\r\n"));
+}
+
+void ErrorLog::note(std::string_view reason, std::string_view folder, std::string_view name) {
+  std::string entry(reason);
+  append(false, entry.append(": ").append(folder).append(name).append("\r\n"));
 }
 
 // ---- the walk ----
@@ -179,6 +190,7 @@ class Walker {
 
   bool stopped() const { return stopped_; }
   bool writeFailed() const { return writeFailed_; }
+  bool rootUnreadable() const { return rootUnreadable_; }
 
   void walkRoot() {
     const std::string& folder = location_.folder;
@@ -189,7 +201,7 @@ class Walker {
     }
     copyText(w_.real, folder);
     copyText(w_.listed, location_.upperFolder);
-    walk(folder.size());
+    rootUnreadable_ = !walk(folder.size());
   }
 
  private:
@@ -205,8 +217,9 @@ class Walker {
     w_.listed[length + name.size()] = 0;
   }
 
-  // w_.real and w_.listed hold the folder (length bytes, ending with "\").
-  void walk(size_t length) {
+  // w_.real and w_.listed hold the folder (length bytes, ending with "\"). False when the folder
+  // cannot be read.
+  bool walk(size_t length) {
     std::string listedFolder(w_.listed, length);
     if (c_.progress) {
       ListBuildProgress p;
@@ -217,7 +230,7 @@ class Walker {
     }
     bool decided = false, reused = false;
     std::string folder(w_.real, length);
-    listFolderNames(folder, [&](const FolderEntry& e) {
+    return listFolderNames(folder, [&](const FolderEntry& e) {
       const std::string& name = e.name;
       if (e.isFolder) {
         bool skip = (e.attributes & kAttrReparsePoint) || (c_.skipRecycled && equalsNoCase(name, kRecycledFolder));
@@ -331,6 +344,7 @@ class Walker {
   ReuseDecisions& reuse_;
   bool stopped_ = false;
   bool writeFailed_ = false;
+  bool rootUnreadable_ = false;
 };
 
 // The real path of a listed one: the location's upper-cased folder back in its own case.
@@ -443,15 +457,23 @@ BuildResult buildList(ListBuildContext& c, const ListLocation& location, bool th
   auto stop = [&] { return c.stopRequested && c.stopRequested(); };
 
   bool oldExists = pathKindOf(location.listPath) == PathKind::File;
-  // The old list stays readable while the new one is made; it is also the source of the copy.
-  bool useTemporary = oldExists && (threaded || incremental);
+  // The old list stays readable while the new one is made; it is also the source of the copy. A
+  // threaded build goes through the temporary file even without an old list, so that a list under
+  // its own name is always whole: a stopped or killed first build must not leave a partial list
+  // that the next refresh would take as the old one and reuse.
+  bool useTemporary = threaded || (oldExists && incremental);
   std::string target = useTemporary ? temporaryPathOf(location.listPath) : location.listPath;
+  // A missing folder is an unplugged drive or an offline share far more often than a folder that
+  // is gone for good: its old list stays.
+  if (c.connectShare) c.connectShare(location.folder);
+  if (pathKindOf(location.folder) != PathKind::Folder) return BuildResult::Offline;
   makeWritable(target);
   ListWriter out;
   void* block = allocCounted(sizeof(WorkArea));
   CountedBlock<WorkArea> work(block ? new (block) WorkArea : nullptr);
   // Beside an old list the new one is made only once it differs: an unchanged tree writes nothing.
-  bool opened = useTemporary ? out.openUnlessSame(target, location.listPath) || out.open(target) : out.open(target);
+  bool opened = useTemporary && oldExists ? out.openUnlessSame(target, location.listPath) || out.open(target)
+                                          : out.open(target);
   if (!work || !opened) return BuildResult::NotWritten;
 
   ReuseDecisions reuse(probe);
@@ -461,11 +483,14 @@ BuildResult buildList(ListBuildContext& c, const ListLocation& location, bool th
   c.counts.reusedFolders = reuse.reusedFolders();
   Walker walker(c, location, out, *work, reuse);
   if (complete) {
-    if (c.connectShare) c.connectShare(location.folder);
     walker.walkRoot();
     complete = !walker.stopped();
   }
   bool written = out.close() && !writeFailed && !walker.writeFailed();
+  if (walker.rootUnreadable()) {
+    removeFile(target);  // nothing of it was read
+    return BuildResult::Offline;
+  }
 
   if (!useTemporary) {
     if (!written) return BuildResult::NotWritten;
@@ -540,6 +565,12 @@ RetryResult writeGroupList(const std::vector<LocationOutcome>& outcomes, const s
 
 ListBuildSummary runListBuild(const ListBuildJob& job) {
   ListBuildSummary summary;
+  FileLock lock;
+  if (!lock.tryLock(job.listFolder + std::string(kBuildLockName))) {
+    summary.busy = true;
+    summary.problems.push_back(kMsgListBeingBuilt);
+    return summary;
+  }
   ErrorLog errorLog(job.listFolder + std::string(kErrorLogName));
   errorLog.reset();
   FileRetry& retry = job.retry ? *job.retry : systemFileRetry();
@@ -571,6 +602,11 @@ ListBuildSummary runListBuild(const ListBuildJob& job) {
         o.result = buildList(c, l, true, !job.rebuild);
         o.counts = c.counts;
         if (o.result == BuildResult::Stopped) summary.stopped = true;
+        if (o.result == BuildResult::Offline) {
+          summary.problems.push_back(formatString(
+              1024, "'%s' 위치의 폴더(또는 드라이브)가 없어서 이전 목록을 그대로 두었습니다", o.location));
+          errorLog.note(kLogOffline, l.folder, "");
+        }
         if (o.result == BuildResult::NotWritten)
           summary.problems.push_back(
               formatString(1024, "'%s' 위치의 목록 파일 %s 을(를) 쓸 수 없어서 건너뛰었습니다", o.location, l.listPath));

@@ -20,6 +20,10 @@ extern std::atomic<bool> listBuildStopRequested;
 constexpr std::string_view kChangedMarker = "변경";            // one-shot: rescan this folder once
 constexpr std::string_view kOftenChangedMarker = "자주변경.TXT";  // rescan this folder every time
 constexpr std::string_view kErrorLogName = "MakeListErr.log";
+// Held by the build of a list folder, so that a second program (or the console tool) on the same
+// settings file does not write the same lists at the same time.
+constexpr std::string_view kBuildLockName = "MakeList.lck";
+extern const char* const kMsgListBeingBuilt;
 constexpr std::string_view kRecycledFolder = "RECYCLED";
 extern const char* const kErrorLogHeader;
 
@@ -112,20 +116,27 @@ struct ListCounts {
   int tooLong = 0;        // written to the error log
 };
 
-// "MakeListErr.log": the header goes in with the first entry.
+// "MakeListErr.log": the header (about paths too long) goes in with the first such entry; the
+// other entries say on their own line what kept a location or a file out of the lists.
 class ErrorLog {
  public:
   explicit ErrorLog(std::string path) : path_(std::move(path)) {}
   const std::string& path() const { return path_; }
   // Deletes it (the start of every build).
   void reset();
+  // A path too long to list.
   void add(std::string_view folder, std::string_view name);
+  // reason + ": " + folder + name.
+  void note(std::string_view reason, std::string_view folder, std::string_view name);
   bool written() const { return written_; }
 
  private:
+  void append(bool withHeader, const std::string& entry);
   std::string path_;
   bool written_ = false;
+  bool headed_ = false;
 };
+constexpr std::string_view kLogOffline = "폴더(또는 드라이브)가 없어서 이전 목록을 그대로 둔 위치";
 
 struct ListBuildContext {
   std::function<bool()> stopRequested;                     // null: never
@@ -139,11 +150,11 @@ struct ListBuildContext {
   ListCounts counts;          // of the last buildList
 };
 
-enum class BuildResult { NotWritten = -1, Stopped = 0, Done = 1 };
-// Writes one location's list. With an existing list and a threaded or incremental build the new
-// list is made beside it (extension "TMP") and replaces it only after a complete walk (a list that
-// comes out the same leaves the old file in place, and no "TMP" is made); otherwise
-// the list is written directly. Stopped: the old list is kept. NotWritten: the list (or its
+enum class BuildResult { NotWritten = -1, Stopped = 0, Done = 1, Offline = 2 };
+// Writes one location's list. A threaded build, and an incremental one beside an existing list,
+// makes the new list beside it (extension "TMP") and puts it in place only after a complete walk
+// (a list that comes out the same leaves the old file in place, and no "TMP" is made); otherwise
+// (a CD read) the list is written directly. Stopped: the old list is kept. NotWritten: the list (or its
 // temporary file) could not be created, written or put in place; the old list is kept.
 BuildResult buildList(ListBuildContext& context, const ListLocation& location, bool threaded, bool incremental);
 
@@ -173,13 +184,15 @@ struct LocationOutcome {
 struct ListBuildSummary {
   std::vector<LocationOutcome> locations;
   bool stopped = false;
+  bool busy = false;  // another process builds the lists of this folder: nothing was done
   std::string groupListPath;  // empty when the title cannot name a file
   bool groupListWritten = false;
   bool errorLogWritten = false;  // the shell opens it in Notepad (command 33) unless stopped
   std::vector<std::string> problems;  // Korean texts for the user, one per location or list skipped
 };
 
-// The build itself, on the calling thread (the thread body; tests call it directly).
+// The build itself, on the calling thread (the thread body; tests call it directly). It holds the
+// folder's build lock throughout; when another process has it, nothing is touched.
 ListBuildSummary runListBuild(const ListBuildJob& job);
 // Sets listBuildRunning, clears listBuildStopRequested and starts the build thread; finished
 // (when given) gets the summary on that thread before listBuildRunning is cleared. False when a

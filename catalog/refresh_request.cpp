@@ -50,8 +50,12 @@ namespace sx {
 
 std::string buildEndText(const ListBuildSummary& summary) {
   if (summary.stopped) return "목록 작성을 중단했습니다";
-  // A skipped location says more than the count does.
-  if (!summary.problems.empty()) return summary.problems.front();
+  // A skipped location says more than the count does; every one of them is named.
+  if (!summary.problems.empty()) {
+    std::string text = summary.problems.front();
+    for (size_t i = 1; i < summary.problems.size(); ++i) text += " / " + summary.problems[i];
+    return text;
+  }
   int files = 0;
   for (const LocationOutcome& o : summary.locations) files += o.built ? o.counts.files : 0;
   return "목록 작성을 마쳤습니다 (파일 " + std::to_string(files) + "개)";

@@ -20,6 +20,7 @@ const char* resultWord(const LocationOutcome& o) {
     case BuildResult::Done: return "done";
     case BuildResult::Stopped: return "stopped";
     case BuildResult::NotWritten: return "not-written";
+    case BuildResult::Offline: return "offline";
   }
   return "";
 }

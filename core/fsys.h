@@ -39,6 +39,24 @@ class File {
   void* handle_ = nullptr;
 };
 
+// An exclusive hold on a lock file that other processes see. The system lets go of it when the
+// holder ends, however it ends, so a killed holder never leaves a stale lock.
+class FileLock {
+ public:
+  FileLock() = default;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock() { unlock(); }
+
+  // Creates path when needed; false when another holder has it or it cannot be made.
+  bool tryLock(std::string_view path);
+  void unlock();
+  bool held() const { return handle_ != nullptr; }
+
+ private:
+  void* handle_ = nullptr;
+};
+
 enum class PathKind { Absent = 0, File = 1, Folder = 2 };
 PathKind pathKindOf(std::string_view path);
 

@@ -1,6 +1,7 @@
 // Host side of the file layer for the native test build: "\" is mapped to "/".
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +83,23 @@ bool File::close() {
   bool ok = ::close(fd(handle_)) == 0;
   handle_ = nullptr;
   return ok;
+}
+
+bool FileLock::tryLock(std::string_view path) {
+  unlock();
+  int f = ::open(host(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (f < 0) return false;
+  if (flock(f, LOCK_EX | LOCK_NB) != 0) {
+    ::close(f);
+    return false;
+  }
+  handle_ = handleOf(f);
+  return true;
+}
+
+void FileLock::unlock() {
+  if (handle_) ::close(fd(handle_));
+  handle_ = nullptr;
 }
 
 PathKind pathKindOf(std::string_view path) {

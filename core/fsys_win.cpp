@@ -73,6 +73,21 @@ bool File::close() {
   return ok;
 }
 
+bool FileLock::tryLock(std::string_view path) {
+  unlock();
+  // No sharing: every other open of the file fails while we hold it.
+  HANDLE file = CreateFileW(toWide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  handle_ = file;
+  return true;
+}
+
+void FileLock::unlock() {
+  if (handle_) CloseHandle(h(handle_));
+  handle_ = nullptr;
+}
+
 PathKind pathKindOf(std::string_view path) {
   DWORD a = GetFileAttributesW(toWide(path).c_str());
   if (a == INVALID_FILE_ATTRIBUTES) return PathKind::Absent;

@@ -168,7 +168,7 @@ TEST_F(Build, FirstBuildListsMatchingFilesAndLogsLongPaths) {
   EXPECT_EQ(context.counts.analysed, 4);
   EXPECT_EQ(context.counts.tooLong, 1);
   EXPECT_EQ(readBytes(log.path()), std::string(sx::kErrorLogHeader) + location.upperFolder + tooLong + ".mp3\r\n");
-  // Only the list itself: written directly on a first build.
+  // Only the list itself: the temporary file was renamed.
   EXPECT_EQ(sx::pathKind(location.listPath.substr(0, location.listPath.size() - 3) + "TMP"), 0);
 }
 
@@ -297,6 +297,21 @@ TEST_F(Build, StoppedBuildKeepsTheOldList) {
   EXPECT_EQ(sx::pathKind(file("변경")), 0);
 }
 
+// A first build that is stopped leaves no list at all: a partial one would be taken as the old list
+// by the next refresh, which would then copy the half-listed folder and miss its other files.
+TEST_F(Build, StoppedFirstBuildLeavesNoListToReuse) {
+  for (int i = 0; i < 12; ++i) put("f" + std::to_string(i) + ".mp3");
+  int entries = 0;
+  context.stopRequested = [&] { return ++entries >= 3; };
+  EXPECT_EQ(build(), sx::BuildResult::Stopped);
+  EXPECT_EQ(sx::pathKind(location.listPath), 0);
+  EXPECT_EQ(sx::pathKind(location.listPath.substr(0, location.listPath.size() - 3) + "TMP"), 0);
+  context.stopRequested = nullptr;
+  ASSERT_EQ(build(), sx::BuildResult::Done);
+  EXPECT_EQ(paths().size(), 12u);
+  EXPECT_EQ(context.counts.reusedFolders, 0);
+}
+
 TEST_F(Build, ReadOnlyListIsReplacedAndAMissingFolderIsNotWritten) {
   put("a.mp3");
   ASSERT_EQ(build(false), sx::BuildResult::Done);
@@ -369,6 +384,71 @@ TEST_F(Build, WholeRefreshJoinsTheGroupList) {
   s = sx::runListBuild(job);
   EXPECT_TRUE(s.groupListPath.empty());
   EXPECT_EQ(s.problems.size(), 1u);
+}
+
+// Another process holding the folder's build lock: the build says so and touches nothing.
+TEST_F(Build, SecondBuildOfTheFolderDoesNothing) {
+  put("a.mp3");
+  ASSERT_TRUE(writeBytes(log.path(), "an earlier build's log"));
+  sx::ListBuildJob job;
+  job.locations = {location.folder};
+  job.groupTitle = "G";
+  job.listFolder = dir / "lists\\";
+  sx::FileLock other;
+  ASSERT_TRUE(other.tryLock(job.listFolder + std::string(sx::kBuildLockName)));
+  sx::listBuildStopRequested = false;
+  sx::ListBuildSummary s = sx::runListBuild(job);
+  EXPECT_TRUE(s.busy);
+  EXPECT_EQ(s.problems, std::vector<std::string>{sx::kMsgListBeingBuilt});
+  EXPECT_FALSE(s.groupListWritten);
+  EXPECT_EQ(sx::pathKind(location.listPath), 0);
+  EXPECT_EQ(readBytes(log.path()), "an earlier build's log");
+  other.unlock();
+  s = sx::runListBuild(job);
+  EXPECT_FALSE(s.busy);
+  EXPECT_TRUE(s.groupListWritten);
+  EXPECT_EQ(paths(), listedPaths({"a.mp3"}));
+}
+
+// An unplugged drive or an offline share: the location keeps its old list, the group list keeps
+// its lines, and the end message and the error log name it. A second location is built as usual.
+TEST_F(Build, OfflineLocationKeepsItsOldList) {
+  put("a.mp3");
+  put("sub\\b.mp3");
+  sx::ListLocation other;
+  sx::createFolder(dir / "other");
+  ASSERT_TRUE(sx::locationListFile(dir / "other\\", dir / "lists\\", &other));
+  ASSERT_TRUE(writeBytes(other.folder + "x.mp3", "x"));
+  sx::ListBuildJob job;
+  job.locations = {location.folder, other.folder, "Q:\\never\\mounted\\"};
+  job.groupTitle = "G";
+  job.listFolder = dir / "lists\\";
+  sx::listBuildStopRequested = false;
+  sx::ListBuildSummary s = sx::runListBuild(job);
+  ASSERT_EQ(s.locations[2].result, sx::BuildResult::Offline);
+  const std::string list = readBytes(location.listPath), group = readBytes(s.groupListPath);
+  ASSERT_EQ(group, list + readBytes(other.listPath));
+
+  ASSERT_TRUE(sx::moveFile(dir / "music", dir / "unplugged"));
+  ASSERT_TRUE(writeBytes(dir / "other\\y.mp3", "y"));
+  for (bool rebuild : {false, true}) {
+    job.rebuild = rebuild;
+    s = sx::runListBuild(job);
+    EXPECT_EQ(s.locations[0].result, sx::BuildResult::Offline) << rebuild;
+    EXPECT_EQ(s.locations[1].result, sx::BuildResult::Done) << rebuild;
+    EXPECT_EQ(readBytes(location.listPath), list) << rebuild;
+    EXPECT_EQ(sx::pathKind(location.listPath.substr(0, location.listPath.size() - 3) + "TMP"), 0);
+    ASSERT_TRUE(s.groupListWritten);
+    EXPECT_EQ(readBytes(s.groupListPath), list + readBytes(other.listPath)) << rebuild;
+    ASSERT_EQ(s.problems.size(), 2u);
+    EXPECT_NE(s.problems[0].find(location.folder), std::string::npos);
+    EXPECT_NE(s.problems[1].find("Q:\\never\\mounted\\"), std::string::npos);
+    EXPECT_TRUE(s.errorLogWritten);
+    const std::string logged = readBytes(log.path());
+    EXPECT_NE(logged.find(std::string(sx::kLogOffline) + ": " + location.folder + "\r\n"), std::string::npos);
+    EXPECT_EQ(logged.find(sx::kErrorLogHeader), std::string::npos);  // that header is about long paths
+  }
+  EXPECT_NE(readBytes(other.listPath).find("y.mp3"), std::string::npos);
 }
 
 TEST_F(Build, StarterSetsTheRunningFlagBeforeTheThread) {

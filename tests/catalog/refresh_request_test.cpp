@@ -66,6 +66,9 @@ TEST(RefreshRequest, EndText) {
   sx::ListBuildSummary problem = done;
   problem.problems.push_back("D:\\ 목록 파일을 만들 수 없습니다");
   EXPECT_EQ(sx::buildEndText(problem), "D:\\ 목록 파일을 만들 수 없습니다");
+  sx::ListBuildSummary two = problem;
+  two.problems.push_back("E:\\ 오프라인");
+  EXPECT_EQ(sx::buildEndText(two), "D:\\ 목록 파일을 만들 수 없습니다 / E:\\ 오프라인");  // each one named
   sx::ListBuildSummary stopped = problem;
   stopped.stopped = true;
   EXPECT_EQ(sx::buildEndText(stopped), "목록 작성을 중단했습니다");

@@ -68,6 +68,20 @@ TEST(Files, ExistenceAndKind) {
   EXPECT_EQ(sx::pathKind(tree / "none"), 0);
 }
 
+// One holder at a time, whichever handle asks; the next one gets it once the first lets go.
+TEST(FileLock, ExcludesEveryOtherHolderUntilReleased) {
+  TempTree tree("lock");
+  const std::string path = tree / "build.lck";
+  sx::FileLock first, second;
+  ASSERT_TRUE(first.tryLock(path));
+  EXPECT_FALSE(second.tryLock(path));
+  EXPECT_FALSE(second.held());
+  first.unlock();
+  EXPECT_TRUE(second.tryLock(path));
+  EXPECT_FALSE(first.tryLock(path));
+  EXPECT_FALSE(sx::FileLock().tryLock(tree / "missing\\build.lck"));
+}
+
 #ifndef _WIN32
 // The native message goes to standard error; under Windows it would be a modal box.
 TEST(Files, OpenComplaintShowsThePathLiterally) {
