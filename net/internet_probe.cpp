@@ -10,8 +10,6 @@ namespace sx {
 
 std::atomic<bool> internetAvailable{false};
 
-const char* const kDefaultProbeAddresses[kProbeAddressCount] = {"1.0.0.1", "8.8.4.4", "1.1.1.1", "8.8.8.8"};
-
 bool parseDottedAddress(std::string_view text, uint32_t* address) {
   unsigned char octets[4];
   size_t at = 0;
@@ -45,7 +43,7 @@ std::vector<std::string> probeAddresses(Settings& settings) {
   std::vector<std::string> out;
   for (int i = 0; i < kProbeAddressCount; ++i) {
     std::optional<std::string> v = settings.value(kProbeSection, probeAddressKey(i));
-    out.push_back(v ? *v : std::string(kDefaultProbeAddresses[i]));
+    if (v && !v->empty()) out.push_back(*v);
   }
   return out;
 }
@@ -58,8 +56,15 @@ int firstAnsweringAddress(const std::vector<std::string>& addresses, const PingF
   return -1;
 }
 
-bool probeInternet(const std::vector<std::string>& addresses, const PingFunction& ping) {
-  bool online = firstAnsweringAddress(addresses, ping) >= 0;
+bool connectivityFound(const std::vector<std::string>& addresses, const PingFunction& ping,
+                       const ConnectedFunction& systemConnected) {
+  if (addresses.empty()) return systemConnected();
+  return firstAnsweringAddress(addresses, ping) >= 0;
+}
+
+bool probeInternet(const std::vector<std::string>& addresses, const PingFunction& ping,
+                   const ConnectedFunction& systemConnected) {
+  bool online = connectivityFound(addresses, ping, systemConnected);
   internetAvailable = online;
   return online;
 }

@@ -1,5 +1,7 @@
-// The start-up connectivity probe: a few resolver addresses are pinged in turn and the first that
-// answers means the program runs online. The decision is portable; the echo itself is passed in.
+// The start-up connectivity probe. Addresses the user configured are pinged in turn and the first
+// that answers means the program runs online; with none configured the system is asked whether it
+// is connected, and nothing is sent. The decision is portable; the echo and the system's answer
+// are passed in.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -22,23 +24,29 @@ bool parseDottedAddress(std::string_view text, uint32_t* address);
 
 // Number of echo replies from the address (0 = none).
 using PingFunction = std::function<int(std::string_view address)>;
+// The system's own view of whether the computer is connected; asking it sends nothing.
+using ConnectedFunction = std::function<bool()>;
 
 // Where the probe addresses live: section Config, keys ProbeAddress1 .. ProbeAddress4.
 inline constexpr int kProbeAddressCount = 4;
 inline constexpr char kProbeSection[] = "Config";
 std::string probeAddressKey(int index);  // index 0 .. kProbeAddressCount-1
-// Public resolvers of two providers: the second of each, then the first of each.
-extern const char* const kDefaultProbeAddresses[kProbeAddressCount];
 
-// The configured addresses in probe order. An absent key gives its default; a key that is present
-// is used as it is, so an empty or unparseable value takes that slot out of the probe.
+// The configured addresses in probe order, each as it is written; absent and empty keys are left
+// out. There are no built-in addresses: a fresh settings file gives none.
 std::vector<std::string> probeAddresses(Settings& settings);
 
 // Index of the first address that answers ping, or -1. Addresses that do not parse are passed
 // over without calling ping; nothing is pinged after the first answer.
 int firstAnsweringAddress(const std::vector<std::string>& addresses, const PingFunction& ping);
 
-// Sets internetAvailable to whether some address answered, and returns it.
-bool probeInternet(const std::vector<std::string>& addresses, const PingFunction& ping);
+// One check: with configured addresses, whether one of them answers (an unparseable one cannot,
+// so "none" makes a probe that fails by construction); without, the system's answer.
+bool connectivityFound(const std::vector<std::string>& addresses, const PingFunction& ping,
+                       const ConnectedFunction& systemConnected);
+
+// Sets internetAvailable to the outcome of connectivityFound, and returns it.
+bool probeInternet(const std::vector<std::string>& addresses, const PingFunction& ping,
+                   const ConnectedFunction& systemConnected);
 
 }  // namespace sx

@@ -1,4 +1,5 @@
-// The connectivity probe over the system's ICMP echo and the configured addresses.
+// The connectivity probe over the system's ICMP echo, the system's connection state and the
+// configured addresses.
 #pragma once
 #include <windows.h>
 
@@ -7,10 +8,17 @@
 
 namespace sx {
 
-// pingHost with the given time-out per address.
-PingFunction systemPing(DWORD timeoutMs = kDefaultPingTimeoutMs);
+// What one probe calls: the echo (for configured addresses) and the system's connection state
+// (without them). Tests replace either.
+struct ProbeCalls {
+  PingFunction ping;
+  ConnectedFunction connected;
+};
 
-// Pings the addresses of settings in turn; sets and returns internetAvailable.
-bool probeInternet(Settings& settings, DWORD timeoutMs = kDefaultPingTimeoutMs);
+// pingHost with the given time-out per address, and systemReportsConnected.
+ProbeCalls systemProbeCalls(DWORD pingTimeoutMs = kDefaultPingTimeoutMs);
+
+// One probe over the addresses of settings; sets and returns internetAvailable.
+bool probeInternet(Settings& settings, const ProbeCalls& calls = systemProbeCalls());
 
 }  // namespace sx

@@ -6,6 +6,7 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "catalog/refresh_dialog_win.h"
@@ -17,6 +18,7 @@
 #include "core/settings.h"
 #include "core/wintext_win.h"
 #include "net/internet_probe.h"
+#include "net/own_addresses.h"
 #include "serving/server_settings.h"
 #include "ui/commands.h"
 #include "ui/general_settings.h"
@@ -165,11 +167,13 @@ BOOL initMainWindow(HWND dialog) {
   restoreSearchForm(dialog);
   enableSearchFields(dialog);
   // 7. The banner image's path for the animation strip (it draws the file once the GIF view is
-  // there), and the data folders.
-  const std::string exe = executablePath();
-  std::string banner = exe.substr(0, folderPartLength(exe));
-  banner += addressFileName(obscuredString(Obscured::BannerAddress));
-  SetWindowTextW(GetDlgItem(dialog, IDC_ANIMATION), toWide(banner).c_str());
+  // there): only a configured banner address has one. The data folders.
+  if (std::optional<std::string> address = ownAddress(settings, OwnAddress::Banner)) {
+    const std::string exe = executablePath();
+    std::string banner = exe.substr(0, folderPartLength(exe));
+    banner += addressFileName(*address);
+    SetWindowTextW(GetDlgItem(dialog, IDC_ANIMATION), toWide(banner).c_str());
+  }
   createDataFolders(serverSettings().webHostingFolder);
   // 8. The HTTP and FTP servers start here when online and SupportHttpFg is set; they are not
   // built yet, so there is no listening socket.

@@ -1,5 +1,7 @@
 // The addresses the program carries in obscured form (its update site and companion programs;
-// deployment settings). They are unscrambled once at start-up.
+// deployment settings). They are unscrambled once at start-up. What the program fetches without
+// being asked (banner, version check) takes its address from net/own_addresses.h, empty by
+// default, never from here.
 #pragma once
 #include <string_view>
 

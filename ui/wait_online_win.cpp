@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/settings.h"
@@ -21,10 +22,11 @@ constexpr UINT_PTR kRetryTimer = 1;
 constexpr DWORD kDialogPingMs = 500;
 
 struct WaitOnlineDialog {
-  explicit WaitOnlineDialog(Settings& s) : settings(s) {}
+  WaitOnlineDialog(Settings& s, ProbeCalls c) : settings(s), calls(std::move(c)) {}
   ~WaitOnlineDialog() { finishProbe(); }
 
   Settings& settings;
+  const ProbeCalls calls;
   WaitOnlineModel model;
   HWND window = nullptr;
   std::thread worker;
@@ -53,17 +55,15 @@ struct WaitOnlineDialog {
     }
   }
 
-  // The echoes run on a worker so the dialog keeps answering; the settings are read here, on the
+  // The probe runs on a worker so the dialog keeps answering; the settings are read here, on the
   // interface thread, each time, so a changed address counts at the next try.
   void startProbe() {
     finishProbe();  // the previous probe has already posted its result
     std::vector<std::string> addresses = probeAddresses(settings);
     HWND target = window;
     worker = std::thread([this, addresses = std::move(addresses), target] {
-      PingFunction ping = [this](std::string_view address) {
-        return cancelled ? 0 : pingHost(address, kDialogPingMs);
-      };
-      bool online = firstAnsweringAddress(addresses, ping) >= 0;
+      PingFunction ping = [this](std::string_view address) { return cancelled ? 0 : calls.ping(address); };
+      bool online = connectivityFound(addresses, ping, calls.connected);
       PostMessageW(target, kProbeDone, online ? 1 : 0, 0);
     });
   }
@@ -106,8 +106,9 @@ INT_PTR CALLBACK waitOnlineProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-bool runWaitOnlineDialog(HINSTANCE instance, HWND owner, Settings& settings, const DLGTEMPLATE* layout) {
-  WaitOnlineDialog dialog(settings);
+bool runWaitOnlineDialog(HINSTANCE instance, HWND owner, Settings& settings, const DLGTEMPLATE* layout,
+                         const ProbeCalls* calls) {
+  WaitOnlineDialog dialog(settings, calls ? *calls : systemProbeCalls(kDialogPingMs));
   LPARAM param = reinterpret_cast<LPARAM>(&dialog);
   if (layout) {
     DialogBoxIndirectParamW(instance, layout, owner, waitOnlineProc, param);
@@ -120,9 +121,9 @@ bool runWaitOnlineDialog(HINSTANCE instance, HWND owner, Settings& settings, con
   return online;
 }
 
-bool waitForOnline(HINSTANCE instance, Settings& settings) {
-  if (probeInternet(settings)) return true;
-  return runWaitOnlineDialog(instance, nullptr, settings);
+bool waitForOnline(HINSTANCE instance, Settings& settings, const ProbeCalls* calls) {
+  if (probeInternet(settings, calls ? *calls : systemProbeCalls())) return true;
+  return runWaitOnlineDialog(instance, nullptr, settings, nullptr, calls);
 }
 
 }  // namespace sx

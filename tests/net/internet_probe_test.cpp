@@ -1,4 +1,5 @@
-// The probe's decision over fake echoes, the address parser it relies on, and its settings.
+// The probe's decision over fake echoes and a fake system state, the address parser it relies
+// on, and its settings.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -101,45 +102,85 @@ TEST(ProbeInternet, PingsInOrderSkipsUnparseableAndStopsAtFirstAnswer) {
   }
 }
 
+// A fake connection state that counts how often it was asked.
+struct FakeSystem {
+  bool connected = false;
+  int asked = 0;
+  sx::ConnectedFunction function() {
+    return [this] {
+      ++asked;
+      return connected;
+    };
+  }
+};
+
+// Configured addresses decide alone; only without any is the system asked, and then nothing is
+// pinged. "none" is a configured address that can never answer, not an absent one.
+TEST(ProbeInternet, SystemAskedOnlyWithoutAddresses) {
+  using List = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    List addresses;
+    bool systemConnected;
+    bool expected;
+    int pings;
+    int asked;
+  };
+  const Case cases[] = {
+      {"none configured, system connected", {}, true, true, 0, 1},
+      {"none configured, system not connected", {}, false, false, 0, 1},
+      {"answering address, system not connected", {"127.0.0.2"}, false, true, 1, 0},
+      {"silent address, system connected", {"127.0.0.3"}, true, false, 1, 0},
+      {"unparseable only, system connected", {"none", "none"}, true, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    FakePing ping;
+    ping.answering = {"127.0.0.2"};
+    FakeSystem system;
+    system.connected = c.systemConnected;
+    EXPECT_EQ(sx::connectivityFound(c.addresses, ping.function(), system.function()), c.expected) << c.name;
+    EXPECT_EQ(static_cast<int>(ping.calls.size()), c.pings) << c.name;
+    EXPECT_EQ(system.asked, c.asked) << c.name;
+  }
+}
+
 TEST(ProbeInternet, SetsTheProcessFlagBothWays) {
   FakePing fake;
   fake.answering = {"127.0.0.2"};
+  FakeSystem system;
+  system.connected = true;
   const std::vector<std::string> answers = {"none", "127.0.0.2"};
   const std::vector<std::string> silent = {"127.0.0.3", "none"};
 
   sx::internetAvailable = false;
-  EXPECT_TRUE(sx::probeInternet(answers, fake.function()));
+  EXPECT_TRUE(sx::probeInternet(answers, fake.function(), system.function()));
   EXPECT_TRUE(sx::internetAvailable.load());
-  EXPECT_FALSE(sx::probeInternet(silent, fake.function()));
+  EXPECT_FALSE(sx::probeInternet(silent, fake.function(), system.function()));
+  EXPECT_FALSE(sx::internetAvailable.load());
+  EXPECT_TRUE(sx::probeInternet({}, fake.function(), system.function()));
+  EXPECT_TRUE(sx::internetAvailable.load());
+  system.connected = false;
+  EXPECT_FALSE(sx::probeInternet({}, fake.function(), system.function()));
   EXPECT_FALSE(sx::internetAvailable.load());
 }
 
-TEST(ProbeAddresses, DefaultsPerSlotAndConfiguredValuesAsGiven) {
+// A fresh settings file configures nothing: the probe has no address of its own to send to.
+TEST(ProbeAddresses, NoneBuiltInAndConfiguredValuesAsGiven) {
   sxtest::TempFolder dir("probe_settings");
   sx::Settings settings(dir.file("probe.INI"));
-
-  std::vector<std::string> defaults = sx::probeAddresses(settings);
-  ASSERT_EQ(defaults.size(), static_cast<size_t>(sx::kProbeAddressCount));
-  std::set<std::string> distinct;
-  for (int i = 0; i < sx::kProbeAddressCount; ++i) {
-    EXPECT_EQ(defaults[i], sx::kDefaultProbeAddresses[i]);
-    EXPECT_TRUE(sx::parseDottedAddress(defaults[i], nullptr)) << defaults[i];
-    distinct.insert(defaults[i]);
-  }
-  EXPECT_EQ(distinct.size(), defaults.size());
+  EXPECT_EQ(sx::probeAddresses(settings), std::vector<std::string>{});
 
   ASSERT_TRUE(settings.writeText("Config", "ProbeAddress1", "none"));
   ASSERT_TRUE(settings.writeText("Config", "ProbeAddress3", "127.0.0.1"));
   ASSERT_TRUE(settings.writeText("Config", "ProbeAddress4", ""));
   ASSERT_TRUE(settings.writeText("Other", "ProbeAddress2", "127.0.0.9"));  // wrong section: ignored
-  std::vector<std::string> configured = sx::probeAddresses(settings);
-  EXPECT_EQ(configured, (std::vector<std::string>{"none", sx::kDefaultProbeAddresses[1], "127.0.0.1", ""}));
+  ASSERT_TRUE(settings.writeText("Config", "ProbeAddress5", "127.0.0.8"));  // beyond the four slots
+  EXPECT_EQ(sx::probeAddresses(settings), (std::vector<std::string>{"none", "127.0.0.1"}));
 
-  // An empty slot is out of the probe, it does not fall back to the public default.
-  FakePing fake;
-  fake.answering = {sx::kDefaultProbeAddresses[1]};
-  EXPECT_EQ(sx::firstAnsweringAddress(configured, fake.function()), 1);
-  EXPECT_EQ(fake.calls, (std::vector<std::string>{sx::kDefaultProbeAddresses[1]}));
+  // Only empty slots: as if nothing were configured.
+  ASSERT_TRUE(settings.writeText("Config", "ProbeAddress1", ""));
+  ASSERT_TRUE(settings.writeText("Config", "ProbeAddress3", ""));
+  EXPECT_EQ(sx::probeAddresses(settings), std::vector<std::string>{});
 }
 
 }  // namespace

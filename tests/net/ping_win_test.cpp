@@ -36,7 +36,8 @@ TEST(PingHost, LoopbackAnswers) {
   EXPECT_EQ(sx::pingHost("127.0.0.1", 1000, &note), 1);
   EXPECT_EQ(note, "");
   EXPECT_EQ(sx::echoRequestsSent(), before + 1);
-  EXPECT_TRUE(sx::probeInternet(std::vector<std::string>{"none", "127.0.0.1"}, sx::systemPing(1000)));
+  const sx::ProbeCalls calls = sx::systemProbeCalls(1000);
+  EXPECT_TRUE(sx::probeInternet(std::vector<std::string>{"none", "127.0.0.1"}, calls.ping, calls.connected));
 }
 
 TEST(PingHost, UnparseableAddressSendsNothing) {

@@ -146,6 +146,7 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   const RECT s0 = rectIn(main, strip), f0 = rectIn(main, find), l0 = rectIn(main, list), st0 = rectIn(main, status),
              t0 = rectIn(main, GetDlgItem(main, IDC_TITLE));
   EXPECT_EQ(IsWindowVisible(strip) != FALSE, s0.right - s0.left >= 8);
+  EXPECT_EQ(textOf(strip), "") << "no banner address configured: no banner file";
   RECT w0;
   GetWindowRect(main, &w0);
   SetWindowPos(main, nullptr, 0, 0, w0.right - w0.left + 120, w0.bottom - w0.top + 60, SWP_NOMOVE | SWP_NOZORDER);

@@ -1,6 +1,7 @@
-// The waiting dialog under the real window system: it closes itself once an address answers,
-// the button runs the program offline, and a probe address changed while it waits counts.
-// Echoes go to 127.0.0.1 only; "none" cannot be sent anywhere.
+// The waiting dialog under the real window system: it closes itself once an address answers or,
+// with none configured, once the system reports a connection; the button runs the program
+// offline, and a probe address changed while it waits counts. Echoes go to 127.0.0.1 only;
+// "none" cannot be sent anywhere.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "core/settings.h"
 #include "core/wintext_win.h"
 #include "net/internet_probe.h"
+#include "net/internet_probe_win.h"
 #include "net/ping_win.h"
 #include "tests/support/modal_guard_win.h"
 #include "tests/support/temp_folder.h"
@@ -221,6 +223,71 @@ TEST_F(WaitOnlineDialog, StartupStepSkipsTheDialogWhenOnline) {
   EXPECT_TRUE(sx::waitForOnline(GetModuleHandleW(nullptr), *settings_));
   EXPECT_TRUE(sx::internetAvailable.load());
   EXPECT_LT(GetTickCount() - start, 900u) << "answered at once, no dialog";
+}
+
+// A connection state the test switches, counting how often it is asked, and an echo that must
+// never be used.
+struct FakeSystem {
+  std::atomic<bool> connected{false};
+  std::atomic<int> asked{0}, pings{0};
+  sx::ProbeCalls calls() {
+    return {[this](std::string_view) {
+              ++pings;
+              return 0;
+            },
+            [this] {
+              ++asked;
+              return connected.load();
+            }};
+  }
+};
+
+TEST_F(WaitOnlineDialog, WithoutAddressesItWaitsForTheSystemAndSendsNothing) {
+  FakeSystem system;
+  const sx::ProbeCalls calls = system.calls();
+  const uint64_t sentBefore = sx::echoRequestsSent();
+  EXPECT_FALSE(sx::probeInternet(*settings_, calls));
+  DWORD self = GetCurrentThreadId();
+  std::atomic<DWORD> changed{0}, hidden{0};
+  std::atomic<int> askedWhileOpen{0};
+  sxtest::ModalGuard guard;
+  std::thread user([&] {
+    HWND dialog = findDialog(self, 5000);
+    if (!dialog) return;
+    Sleep(2500);  // retries that find no connection keep it open
+    if (!IsWindowVisible(dialog)) return;
+    askedWhileOpen = system.asked.load();
+    system.connected = true;
+    changed = GetTickCount();
+    hidden = waitHidden(dialog, 5000);
+  });
+  std::thread cleanup([&] {
+    user.join();
+    guard.closeLeftovers();
+  });
+  bool online = sx::runWaitOnlineDialog(GetModuleHandleW(nullptr), nullptr, *settings_, layoutForTest(), &calls);
+  cleanup.join();
+  EXPECT_TRUE(online);
+  EXPECT_TRUE(sx::internetAvailable.load());
+  ASSERT_NE(changed.load(), 0u);
+  ASSERT_NE(hidden.load(), 0u);
+  EXPECT_LT(hidden - changed, 1800u) << "within about a second";
+  EXPECT_GE(askedWhileOpen.load(), 2) << "asked again every second";
+  EXPECT_EQ(system.pings.load(), 0);
+  EXPECT_EQ(sx::echoRequestsSent(), sentBefore);
+}
+
+TEST_F(WaitOnlineDialog, StartupStepWithoutAddressesTrustsAConnectedSystem) {
+  FakeSystem system;
+  system.connected = true;
+  const sx::ProbeCalls calls = system.calls();
+  sx::internetAvailable = false;
+  DWORD start = GetTickCount();
+  EXPECT_TRUE(sx::waitForOnline(GetModuleHandleW(nullptr), *settings_, &calls));
+  EXPECT_TRUE(sx::internetAvailable.load());
+  EXPECT_LT(GetTickCount() - start, 900u) << "answered at once, no dialog";
+  EXPECT_EQ(system.asked.load(), 1);
+  EXPECT_EQ(system.pings.load(), 0);
 }
 
 }  // namespace
