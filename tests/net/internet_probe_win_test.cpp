@@ -11,7 +11,7 @@
 #include "net/connected_state_win.h"
 #include "net/internet_probe_win.h"
 #include "net/ping_win.h"
-#include "tests/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/settings.h"
 #include "net/own_addresses.h"
-#include "tests/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
