@@ -24,6 +24,7 @@
 #include "ui/general_settings.h"
 #include "ui/main_layout.h"
 #include "ui/main_timers.h"
+#include "ui/obscured_strings.h"
 #include "ui/res/main_ids.h"
 #include "ui/search_run_win.h"
 #include "ui/shell_state.h"
