@@ -27,6 +27,9 @@ if [ ! -f "$demo/sonarix.INI" ]; then
     'ProbeAddress1=127.0.0.1' 'ProbeAddress2=127.0.0.1' 'ProbeAddress3=127.0.0.1' 'ProbeAddress4=127.0.0.1' \
     'ViewStartLogHelp=1' >"$demo/sonarix.INI"
 fi
+# The default listing templates and icons; files the operator changed stay as they are.
+mkdir -p "$demo/HTTPFS"
+cp -n "$root/httpfs/site/HTTPFS/"* "$demo/HTTPFS/"
 # The sample music is made once; ".made" is written last, so an interrupted run makes it again.
 if [ ! -f "$demo/music/.made" ]; then
   rm -rf "$demo/music"

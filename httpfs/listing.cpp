@@ -1,0 +1,446 @@
+#include "httpfs/listing.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "catalog/html_list.h"
+#include "catalog/locations.h"
+#include "core/cp949.h"
+#include "core/codings.h"
+#include "core/files.h"
+#include "core/format.h"
+#include "core/fsys.h"
+#include "core/settings.h"
+#include "core/strings.h"
+#include "core/time_text.h"
+#include "core/wildcard.h"
+#include "httpfs/server_identity.h"
+#include "media/id3.h"
+#include "pages/repeat_blocks.h"
+#include "pages/template_engine.h"
+
+namespace sx {
+
+namespace {
+
+constexpr std::string_view kAttributeFile = "SONARIX.ATT";
+constexpr size_t kBreadcrumbLimit = 5199;
+constexpr int kLinkedLocations = 10;  // a listing path addresses a location by one digit
+
+// ---- addresses ----
+
+// A path segment inside an unquoted href: the URL escapes plus quotes and angle brackets,
+// Korean bytes kept.
+std::string linkPart(std::string_view text) {
+  std::string out;
+  for (char c : urlEncode(text, false)) {
+    if (c == '"' || c == '\'' || c == '<' || c == '>' || c == '`')
+      out += formatString(3, "%%%02X", static_cast<unsigned char>(c));
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::vector<std::string_view> segmentsOf(std::string_view path) {
+  std::vector<std::string_view> segments;
+  size_t at = 0;
+  while (at < path.size()) {
+    size_t end = path.find('\\', at);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > at) segments.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  return segments;
+}
+
+// "/" + the encoded segments + "/".
+std::string addressOf(const std::vector<std::string_view>& segments, size_t count) {
+  std::string address = "/";
+  for (size_t i = 0; i < count && i < segments.size(); ++i) address += linkPart(segments[i]) + "/";
+  return address;
+}
+
+// ---- locations ----
+
+std::string displayName(const Location& location) {
+  std::string folder = location.folder;
+  while (folder.size() > 1 && folder.back() == '\\') folder.pop_back();
+  const size_t slash = folder.rfind('\\');
+  return slash == std::string::npos ? folder : folder.substr(slash + 1);
+}
+
+bool isBareDrive(const Location& location) {
+  return location.folder.size() <= 3 && location.folder.size() >= 2 && location.folder[1] == ':';
+}
+
+std::optional<FolderEntry> entryOf(std::string_view path) {
+  std::string target(path);
+  while (target.size() > 1 && target.back() == '\\') target.pop_back();
+  const size_t slash = target.rfind('\\');
+  if (slash == std::string::npos) return std::nullopt;
+  const std::string parent = target.substr(0, slash + 1);
+  const std::string name = target.substr(slash + 1);
+  std::optional<FolderEntry> found;
+  listFolder(parent, [&](const FolderEntry& entry) {
+    if (!equalsNoCase(entry.name, name)) return true;
+    found = entry;
+    return false;
+  });
+  return found;
+}
+
+std::string timeCell(uint64_t fileTime) {
+  CalendarTime local;
+  if (!localCalendarTime(fileTime, local)) return "error";
+  return formatString(40, "%d-%02d-%02d %02d:%02d:%02d", local.year, local.month, local.day, local.hour,
+                      local.minute, local.second);
+}
+
+// ---- rows ----
+
+struct Row {
+  std::string name;  // as on the disk
+  bool isFolder = false;
+  uint64_t size = 0;
+  std::string sizeText;
+  std::string time;
+  std::string artist, title, album;
+};
+
+enum class SortKey { None, Name, Size, Time, Artist, Title, Album };
+
+struct SortChoice {
+  SortKey key = SortKey::None;
+  int bit = 0;
+};
+
+SortChoice sortChoice(std::string_view query) {
+  char value[8] = "";
+  if (!queryValue(query, "Sort", value)) return {};
+  switch (value[0]) {
+    case 'N': return {SortKey::Name, 1};
+    case 'S': return {SortKey::Size, 2};
+    case 'T': return {SortKey::Time, 4};
+    case 'A': return {SortKey::Artist, 8};
+    case 'I': return {SortKey::Title, 16};
+    case 'B': return {SortKey::Album, 32};
+    default: return {};
+  }
+}
+
+int compareRows(const Row& a, const Row& b, SortKey key) {
+  switch (key) {
+    case SortKey::Name: return compareNoCase(a.name, b.name);
+    case SortKey::Size: return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+    case SortKey::Time: return a.time.compare(b.time);
+    case SortKey::Artist: return a.artist.compare(b.artist);
+    case SortKey::Title: return a.title.compare(b.title);
+    case SortKey::Album: return a.album.compare(b.album);
+    case SortKey::None: return 0;
+  }
+  return 0;
+}
+
+void sortRows(std::vector<Row>& rows, SortChoice choice, int sortState) {
+  if (choice.key == SortKey::None) return;
+  const bool ascending = (sortState & choice.bit) != 0;
+  std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+    const int order = compareRows(a, b, choice.key);
+    return ascending ? order < 0 : order > 0;
+  });
+}
+
+std::string extensionOf(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
+}
+
+const char* iconOf(std::string_view extension) {
+  static const struct {
+    const char* extension;
+    const char* icon;
+  } kIcons[] = {{"TXT", "TXT"},   {"RM", "RM"},     {"RA", "RM"},    {"ZIP", "ZIP"},
+                {"NWC", "NOTE"},  {"ENC", "NOTE"},  {"ASF", "MEDIA"}, {"WMV", "MEDIA"},
+                {"WMA", "AUDIO"}};
+  for (const auto& entry : kIcons)
+    if (equalsNoCase(extension, entry.extension)) return entry.icon;
+  return "ETC";
+}
+
+std::string fileNameCell(const Row& row, const std::string& base, uint32_t bits) {
+  const std::string link = base + linkPart(row.name);
+  const std::string shown = escapeHtml(row.name);
+  if (row.isFolder) return "<a href=" + link + "><img src=/HOSTING/HTTPFS/DIR.GIF> " + shown + "</a>";
+  const std::string extension = extensionOf(row.name);
+  if (equalsNoCase(extension, "mp3")) {
+    std::string cell;
+    if (bits & kPlayLinks) {
+      const std::string playList = row.name.substr(0, row.name.size() - 3) + "pls";
+      cell = "<a href=" + base + linkPart(playList) + "><img src=/HOSTING/HTTPFS/MP3.GIF> " + shown + "</a>";
+    } else {
+      cell = "<img src=/HOSTING/HTTPFS/MP3.GIF> " + shown;
+    }
+    if (bits & kDownloadLinks) cell += " <a href=" + link + "><img src=/HOSTING/HTTPFS/DOWNLOAD.GIF></a>";
+    return cell;
+  }
+  if (extension == "___")
+    return "<a target=_blank href=" + link + "><img src=/HOSTING/HTTPFS/TXT.GIF> " + shown + "</a>";
+  const std::string icon = std::string("<img src=/HOSTING/HTTPFS/") + iconOf(extension) + ".GIF> " + shown;
+  return bits & kDownloadLinks ? "<a href=" + link + ">" + icon + "</a>" : icon;
+}
+
+std::string orBreak(const std::string& text) { return text.empty() ? "<br>" : escapeHtml(text); }
+
+// ---- rendering ----
+
+// Renders a piece with the record form into page; the area is made from the piece and the
+// values, so a row is never cut.
+void renderPiece(std::string_view piece, const VariableList& variables, size_t valueBytes, std::string& page,
+                 std::string_view webHostingFolder) {
+  size_t tags = 0;
+  for (size_t at = piece.find("<?=$"); at != std::string_view::npos; at = piece.find("<?=$", at + 4)) ++tags;
+  const size_t capacity = piece.size() + (tags + 1) * (valueBytes + 64) + 1;
+  std::string area(capacity, '\0');
+  fillRecordTemplate(TemplateSource::ofText(piece), variables, area.data(), capacity, false, webHostingFolder);
+  page.append(area.c_str());
+}
+
+size_t valueBytesOf(std::initializer_list<std::string_view> values) {
+  size_t longest = 0;
+  for (std::string_view value : values) longest = std::max(longest, value.size());
+  return longest;
+}
+
+void renderRow(std::string_view block, const Row& row, const std::string& fileName, std::string& page,
+               std::string_view webHostingFolder) {
+  VariableList variables;
+  const std::string artist = orBreak(row.artist), title = orBreak(row.title), album = orBreak(row.album);
+  variables.add("FileName", fileName);
+  variables.add("FileSize", row.sizeText);
+  variables.add("FileTime", row.time);
+  variables.add("Artist", artist);
+  variables.add("SongSubj", title);
+  variables.add("AlbumTitle", album);
+  renderPiece(block, variables, valueBytesOf({fileName, row.sizeText, row.time, artist, title, album}), page,
+              webHostingFolder);
+}
+
+struct FolderTotals {
+  int folders = 0;
+  int files = 0;
+  uint64_t bytes = 0;
+};
+
+std::vector<Row> folderRows(const std::string& folder) {
+  std::vector<Row> rows;
+  listFolder(folder, [&](const FolderEntry& entry) {
+    if (!entry.isFolder) return true;
+    Row row;
+    row.name = entry.name;
+    row.isFolder = true;
+    row.sizeText = "&lt;DIR&gt;";
+    row.time = timeCell(entry.writeTime);
+    rows.push_back(std::move(row));
+    return true;
+  });
+  return rows;
+}
+
+std::vector<Row> fileRows(const std::string& folder, std::string_view filter) {
+  std::vector<Row> rows;
+  listFolder(folder, [&](const FolderEntry& entry) {
+    if (entry.isFolder || equalsNoCase(entry.name, kAttributeFile) || !matchWildcard(entry.name, filter)) return true;
+    Row row;
+    row.name = entry.name;
+    row.size = static_cast<uint64_t>(entry.size);
+    row.sizeText = sizeCell(row.size);
+    row.time = timeCell(entry.writeTime);
+    if (equalsNoCase(extensionOf(entry.name), "mp3")) {
+      Id3v1Fields v1;
+      readId3v1(folder + entry.name, v1);
+      char shown[kSongTextSize], artist[kSongTextSize], title[kSongTextSize], album[kSongTextSize];
+      songDisplayName(folder + entry.name, shown, sizeof shown, artist, title, album, v1);
+      row.artist = artist;
+      row.title = title;
+      row.album = album;
+    }
+    rows.push_back(std::move(row));
+    return true;
+  });
+  return rows;
+}
+
+// The breadcrumb of CurrPath; the first segment shows the location's display name.
+std::string breadcrumb(const std::vector<std::string_view>& segments, const std::string& locationName) {
+  std::string crumbs = "<a href=/>/</a>";
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const std::string shown = escapeHtml(i == 0 ? std::string_view(locationName) : segments[i]);
+    const std::string linked = "<a href=" + addressOf(segments, i + 1) + ">" + shown + "/</a>";
+    if (i + 1 == segments.size() || crumbs.size() + linked.size() > kBreadcrumbLimit)
+      crumbs += shown + "/";
+    else
+      crumbs += linked;
+  }
+  return crumbs;
+}
+
+bool holdsMp3Files(const std::string& folder) {
+  bool found = false;
+  listFolder(folder, [&found](const FolderEntry& entry) {
+    found = !entry.isFolder && matchWildcard(entry.name, "*.mp3");
+    return !found;
+  });
+  return found;
+}
+
+std::string versionText() { return "Sonarix HttpFS Ver " + std::string(serverVersion()); }
+
+}  // namespace
+
+std::string sizeCell(uint64_t bytes) {
+  if (bytes < (uint64_t{1} << 32)) return formatString(40, "%,u", bytes);
+  const uint64_t whole = bytes / 512 * 512;
+  return formatString(40, "%,u M", (whole + 500000) / 1000000);
+}
+
+uint32_t folderAttributes(std::string_view locationFolder, std::string_view listedFolder) {
+  const auto normal = [](std::string_view folder) {
+    std::string text(folder);
+    while (!text.empty() && text.back() == '\\') text.pop_back();
+    return text;
+  };
+  const std::string top = normal(locationFolder);
+  std::string folder = normal(listedFolder);
+  auto bitsOf = [](const std::string& where, int fallback) {
+    Settings file(where + "\\" + std::string(kAttributeFile));
+    return static_cast<uint32_t>(file.readInt("Config", "FolderAttr", fallback));
+  };
+  uint32_t bits = bitsOf(folder, 3);
+  // Upwards from the parent, while still at or below the location's folder.
+  while (!equalsNoCase(folder, top)) {
+    const size_t slash = folder.rfind('\\');
+    if (slash == std::string::npos) break;
+    folder.resize(slash);
+    if (folder.size() < top.size() || !equalsNoCase(std::string_view(folder).substr(0, top.size()), top) ||
+        (folder.size() > top.size() && folder[top.size()] != '\\'))
+      break;
+    const uint32_t force = bitsOf(folder, 0);
+    if (force & 2) bits |= kListFiles | kListFolders;
+    if (force & 4) bits &= ~(kListFiles | kListFolders);
+    if (force & 16) bits |= kPlayLinks | 16;
+    if (force & 32) bits &= ~(kPlayLinks | 16u);
+    if (force & 128) bits |= kDownloadLinks | 128;
+    if (force & 256) bits &= ~(kDownloadLinks | 128u);
+  }
+  return bits;
+}
+
+ListingPage buildListing(const ListingRequest& request, int& sortState) {
+  ListingPage result;
+  std::string error;
+  const std::optional<std::string> text =
+      readTemplate("FileList.frm", TemplateKind::Listing, "HTTPFS\\", request.webHostingFolder, error);
+  const std::vector<std::string_view> segments = segmentsOf(request.path);
+  const std::vector<Location> locations = parseLocations(request.locations);
+
+  GroupLocation mapped;
+  std::string locationName;
+  if (!segments.empty()) {
+    if (!locationFromText(request.locations, request.path, &mapped) ||
+        pathKindOf(mapped.realPath) != PathKind::Folder) {
+      result.status = 404;
+      return result;
+    }
+    locationName = displayName(parseLocation(mapped.folder + "\\"));
+  }
+  if (!text) {
+    result.page = error;
+    return result;
+  }
+  const RepeatCut cut = cutRepeatBlock(*text, RepeatKind::Listing);
+  if (cut.result == RepeatCutResult::NoBlock) {
+    result.page = *text;
+    return result;
+  }
+
+  const std::string base = addressOf(segments, segments.size());
+  // The head's values serve the tail too; the tail adds Version and DirInfo.
+  VariableList head, tail;
+  const auto both = [&head, &tail](std::string_view name, const std::string& value) {
+    head.add(name, value);
+    tail.add(name, value);
+  };
+  if (segments.empty()) {
+    both("CurrPath", "/");
+    both("HttpTitle", "/");
+  } else {
+    both("CurrPath", breadcrumb(segments, locationName));
+    both("HttpTitle", escapeHtml(segments.size() == 1 ? std::string_view(locationName) : segments.back()));
+    both("UpPath", "<a class=big href=" + addressOf(segments, segments.size() - 1) +
+                       "><img src=/HOSTING/HTTPFS/UPDIR.GIF> UP</a>");
+  }
+
+  std::vector<Row> folders, files;
+  uint32_t bits = 0;
+  const SortChoice choice = sortChoice(request.query);
+  if (!segments.empty()) {
+    std::string real = mapped.realPath;
+    if (real.back() != '\\') real += '\\';
+    bits = folderAttributes(mapped.folder, real);
+    if (request.downloadRight) bits |= kDownloadLinks;
+    if (request.playRight) bits |= kPlayLinks;
+    if (bits & kListFolders) folders = folderRows(real);
+    if (bits & kListFiles) files = fileRows(real, mapped.filter);
+    sortRows(folders, choice, sortState);
+    sortRows(files, choice, sortState);
+    if (holdsMp3Files(real)) both("ListenAll", "<a href=" + base + "ALL.PLS><img src=/HOSTING/HTTPFS/ListenAll.gif></a>");
+    sortState = choice.key == SortKey::None ? 0 : sortState ^ choice.bit;
+  }
+  renderPiece(cut.head, head, 5200 + 600, result.page, request.webHostingFolder);
+  if (cut.result == RepeatCutResult::SyntaxError) {
+    result.page += kSyntaxErrorText;
+    return result;
+  }
+
+  tail.add("Version", versionText());
+  if (segments.empty()) {
+    for (size_t i = 0; i < locations.size(); ++i) {
+      const Location& location = locations[i];
+      Row row;
+      row.isFolder = true;
+      row.sizeText = "&lt;DIR&gt;";
+      if (isBareDrive(location)) {
+        row.time = "root";
+      } else {
+        const std::optional<FolderEntry> entry = entryOf(location.folder);
+        row.time = entry && entry->isFolder ? timeCell(entry->writeTime) : "error";
+      }
+      const std::string shown = escapeHtml(displayName(location));
+      const std::string icon = "<img src=/HOSTING/HTTPFS/DIR.GIF> " + shown;
+      const std::string cell =
+          i < kLinkedLocations ? formatString(40, "<a href=/%d>", static_cast<int>(i)) + icon + "</a>" : icon;
+      renderRow(cut.block, row, cell, result.page, request.webHostingFolder);
+    }
+    tail.add("DirInfo", formatString(40, "%d folders", static_cast<int>(locations.size())));
+  } else {
+    FolderTotals totals;
+    for (const Row& row : folders) {
+      renderRow(cut.block, row, fileNameCell(row, base, bits), result.page, request.webHostingFolder);
+      ++totals.folders;
+    }
+    for (const Row& row : files) {
+      renderRow(cut.block, row, fileNameCell(row, base, bits), result.page, request.webHostingFolder);
+      ++totals.files;
+      totals.bytes += row.size;
+    }
+    char total[40];
+    formatSize(total, sizeof total, totals.bytes);
+    tail.add("DirInfo", formatString(80, "%d folders, %d files, Total: ", totals.folders, totals.files) + total);
+  }
+  renderPiece(cut.tail, tail, 200, result.page, request.webHostingFolder);
+  return result;
+}
+
+}  // namespace sx
