@@ -11,7 +11,6 @@ const Row kRows[] = {
     {"DeleteDownloadOk", Number{&DownloadSettings::deleteDownloadOk, 0}},
     {"OpenDownFolder", Number{&DownloadSettings::openDownFolder, 0}},
     {"AutoReconnect", Number{&DownloadSettings::autoReconnect, 0}},
-    {"MakeDownloadLogFg", Number{&DownloadSettings::makeDownloadLog, 0}},
 };
 
 }  // namespace

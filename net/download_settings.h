@@ -11,7 +11,6 @@ struct DownloadSettings {
   int deleteDownloadOk = 0;
   int openDownFolder = 0;
   int autoReconnect = 0;
-  int makeDownloadLog = 0;  // MakeDownloadLogFg
 };
 
 std::span<const SettingRow<DownloadSettings>> downloadSettingsTable();

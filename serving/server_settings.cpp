@@ -17,6 +17,7 @@ const Row kRows[] = {
     {"WebHostingFolder", Text{&ServerSettings::webHostingFolder, 260}},
     {"UploadPortNo", Number{&ServerSettings::uploadPortNo, 80}},
     {"WebBoardIPHiddenFg", Number{&ServerSettings::webBoardIpHidden, 0}},
+    {"MakeDownloadLogFg", Number{&ServerSettings::makeDownloadLog, 0}},
 };
 
 }  // namespace

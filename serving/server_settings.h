@@ -17,6 +17,7 @@ struct ServerSettings {
   std::string webHostingFolder;
   int uploadPortNo = 0;
   int webBoardIpHidden = 0;       // WebBoardIPHiddenFg
+  int makeDownloadLog = 0;        // MakeDownloadLogFg: write the server log
 };
 
 std::span<const SettingRow<ServerSettings>> serverSettingsTable();

@@ -22,7 +22,8 @@ TEST(GeneralSettings, DefaultsAndStoredValues) {
   EXPECT_EQ(sx::loadCastSettings(settings).castAutoVolMinChk, -2);
   EXPECT_EQ(sx::loadCastSettings(settings).sayAutoMsgTime, 0);
   EXPECT_EQ(sx::loadServerSettings(settings).webHostingFolder, "");
-  EXPECT_EQ(sx::loadDownloadSettings(settings).makeDownloadLog, 0);
+  EXPECT_EQ(sx::loadServerSettings(settings).makeDownloadLog, 0);
+  EXPECT_EQ(sx::loadDownloadSettings(settings).deleteDownloadOk, 0);
   // The copies in memory start from the same defaults as a file without the keys.
   EXPECT_EQ(sx::catalogSettings().searchMethod, 560);
   EXPECT_EQ(sx::castSettings().castAutoVolMaxChk, -1);
@@ -40,7 +41,7 @@ TEST(GeneralSettings, DefaultsAndStoredValues) {
   EXPECT_EQ(sx::loadServerSettings(settings).webHostingFolder, "C:\\웹\\");
   EXPECT_EQ(sx::loadCastSettings(settings).sayAutoMsgTime, 5);
   EXPECT_EQ(sx::loadCastSettings(settings).songNameSubWord.size(), 1023u);
-  EXPECT_EQ(sx::loadDownloadSettings(settings).makeDownloadLog, 1);
+  EXPECT_EQ(sx::loadServerSettings(settings).makeDownloadLog, 1);
 }
 
 struct Sample {
