@@ -1,11 +1,28 @@
 #include "serving/user_account.h"
 
 #include "core/cp949.h"
+#include "core/cp949_unicode.h"
 
 namespace sx {
 
+namespace {
+
+// Every lead byte starts a real CP949 character, so no scanner can read its trail byte as a
+// blank, a quote or a "|".
+bool wellFormed(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (!isLeadByte(c)) continue;
+    if (i + 1 >= text.size() || unicodeFromCp949(c, static_cast<unsigned char>(text[i + 1])) == 0) return false;
+    ++i;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool validUserId(std::string_view id) {
-  if (id.empty() || id.size() > kUserIdLimit) return false;
+  if (id.empty() || id.size() > kUserIdLimit || !wellFormed(id)) return false;
   for (size_t i = 0; i < id.size(); ++i) {
     auto c = static_cast<unsigned char>(id[i]);
     if (isLeadByte(c)) {
@@ -19,7 +36,7 @@ bool validUserId(std::string_view id) {
 }
 
 bool validUserGroup(std::string_view group) {
-  if (group.size() > kUserGroupLimit) return false;
+  if (group.size() > kUserGroupLimit || !wellFormed(group)) return false;
   for (char ch : group) {
     auto c = static_cast<unsigned char>(ch);
     if (c < 32 || c == '"' || c == '|') return false;
@@ -28,7 +45,7 @@ bool validUserGroup(std::string_view group) {
 }
 
 bool validDescription(std::string_view description) {
-  if (description.size() > kDescriptionLimit) return false;
+  if (description.size() > kDescriptionLimit || !wellFormed(description)) return false;
   for (char ch : description) {
     if (static_cast<unsigned char>(ch) < 32) return false;
   }

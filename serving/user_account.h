@@ -45,7 +45,8 @@ constexpr size_t kLoginAddressLimit = 19;
 constexpr size_t kUserGroupLimit = 39;
 constexpr size_t kFolderPathLimit = 259;
 constexpr size_t kVirtualNameLimit = 31;
-constexpr std::string_view kDefaultUserGroup = "기본검색";
+// "기본검색" written as its CP949 bytes, so that the fuzz build (UTF-8 literals) holds the same text.
+constexpr std::string_view kDefaultUserGroup = "\xB1\xE2\xBA\xBB\xB0\xCB\xBB\xF6";
 constexpr std::string_view kUserSection = "RegistUserList";
 
 struct ProtectedFolder {

@@ -33,6 +33,13 @@ std::string passwordOfOldForm(std::string_view field, std::string_view id, bool 
 }  // namespace
 
 bool parseAccountLine(std::string_view line, UserAccount& account) {
+  std::string oldPassword;
+  if (!readAccountLine(line, account, oldPassword)) return false;
+  if (account.passwordHash.empty()) account.passwordHash = hashPassword(oldPassword);
+  return true;
+}
+
+bool readAccountLine(std::string_view line, UserAccount& account, std::string& oldPassword) {
   size_t bar = line.find('|');
   if (bar == std::string_view::npos) return false;
   std::string head(line.substr(0, bar));
@@ -68,7 +75,7 @@ bool parseAccountLine(std::string_view line, UserAccount& account) {
     if (!isPasswordHash(password.view())) return false;
     out.passwordHash = std::string(password.view());
   } else {
-    out.passwordHash = hashPassword(passwordOfOldForm(password.view(), out.id, stored & kRightStoredEncoded));
+    oldPassword = passwordOfOldForm(password.view(), out.id, stored & kRightStoredEncoded);
   }
   account = std::move(out);
   return true;
@@ -81,6 +88,21 @@ std::string accountLine(const UserAccount& account) {
                                   static_cast<int>(account.rights | kStoredFormBits), address, -1, account.expiryDay,
                                   storedDayNumber(t), t.hour, t.minute, t.second, account.group);
   return line + account.description;
+}
+
+bool storableAccount(const UserAccount& account) {
+  if (!validUserId(account.id) || !validUserGroup(account.group) || !validDescription(account.description) ||
+      !isPasswordHash(account.passwordHash) || account.loginAddress.size() > kLoginAddressLimit)
+    return false;
+  std::string canonical;
+  for (const ProtectedFolder& folder : account.protectedFolders) {
+    if (canonicalPath(folder.path, canonical) != PathVerdict::Ok || canonical != folder.path) return false;
+  }
+  for (const FtpShareFolder& share : account.ftpShares) {
+    if (share.virtualName.size() > kVirtualNameLimit || checkComponent(share.virtualName) != PathVerdict::Ok) return false;
+    if (canonicalPath(share.path, canonical) != PathVerdict::Ok || share.path.back() != '\\') return false;
+  }
+  return true;
 }
 
 bool parseProtectedFolder(std::string_view text, ProtectedFolder& folder) {
@@ -96,7 +118,7 @@ bool parseProtectedFolder(std::string_view text, ProtectedFolder& folder) {
 }
 
 std::string protectedFolderText(const ProtectedFolder& folder) {
-  return formatString(32, "%d %d %d|", static_cast<int>(folder.flags), folder.monthlyLimit, folder.remaining) +
+  return formatString(48, "%d %d %d|", static_cast<int>(folder.flags), folder.monthlyLimit, folder.remaining) +
          folder.path;
 }
 

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "serving/password_hash.h"
 #include "serving/session_registry.h"
+#include "serving/user_lines.h"
 
 namespace sx {
 
@@ -103,7 +104,7 @@ bool UserStore::accountUsable(std::string_view id, const CalendarTime& today) co
 }
 
 bool UserStore::addUser(UserAccount account) {
-  if (!validUserId(account.id)) return false;
+  if (!storableAccount(account)) return false;
   std::lock_guard<std::mutex> guard(lock_);
   if (sx::findUser(list_, account.id)) return false;
   list_.push_back(std::move(account));
@@ -112,6 +113,7 @@ bool UserStore::addUser(UserAccount account) {
 }
 
 bool UserStore::updateUser(const UserAccount& account) {
+  if (!storableAccount(account)) return false;
   std::lock_guard<std::mutex> guard(lock_);
   UserAccount* existing = sx::findUser(list_, account.id);
   if (!existing) return false;

@@ -44,9 +44,10 @@ class UserStore {
   bool accountUsable(std::string_view id, const CalendarTime& today) const;
 
   // ---- changes ----
-  // False when the id is not valid or already in the list.
+  // False when the account cannot be stored (storableAccount) or its id is already in the list.
   bool addUser(UserAccount account);
-  // Replaces the account with the same id (the administration window's edit); false when absent.
+  // Replaces the account with the same id (the administration window's edit); false when absent
+  // or not storable.
   bool updateUser(const UserAccount& account);
   bool setPassword(std::string_view id, std::string_view password);
   // Removes the account and ends its sessions.

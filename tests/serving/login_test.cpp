@@ -3,10 +3,12 @@
 #include <map>
 #include <string>
 
+#include "core/settings.h"
 #include "net/credentials.h"
 #include "serving/password_hash.h"
 #include "serving/server_messages.h"
 #include "serving/user_list.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -138,6 +140,20 @@ TEST(LoginMessage, DaysTextPlacedByTheTemplate) {
     EXPECT_EQ(sx::loginMessage(&templ, c.days).value_or("(none)"), c.expected) << c.templ << " " << c.days;
   }
   EXPECT_FALSE(sx::loginMessage(nullptr, 10).has_value());
+}
+
+TEST(LoginMessage, MessagesLoadedWithTheirLineBreaks) {
+  sxtest::TempFolder folder("messages");
+  sx::Settings settings(folder.file("Sonarix.INI"));
+  sx::ServerMessages defaults = sx::loadServerMessages(settings);
+  EXPECT_EQ(defaults.serverMsg, sx::kDefaultServerMsg);
+  EXPECT_EQ(defaults.expiredLicenseMsg, sx::kDefaultExpiredLicenseMsg);
+  ASSERT_TRUE(settings.writeText("Config", "ServerMsg", "첫줄\\n둘째 줄 %s\\"));
+  ASSERT_TRUE(settings.writeText("Config", "ExpiredLicenseMsg", std::string(5000, 'x')));
+  sx::ServerMessages read = sx::loadServerMessages(settings);
+  EXPECT_EQ(read.serverMsg, "첫줄\r\n둘째 줄 %s\\");
+  EXPECT_EQ(read.expiredLicenseMsg, std::string(sx::kServerMessageLimit, 'x'));
+  EXPECT_EQ(sx::loginMessage(&read.serverMsg, 3).value(), "첫줄\r\n둘째 줄 앞으로 3일 사용 가능합니다.\\");
 }
 
 struct PasswordCase {

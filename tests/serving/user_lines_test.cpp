@@ -33,6 +33,7 @@ TEST(AccountLines, BothFormsAndRefusedIds) {
       {"ki\"m pw 3 0 -1 0 0 0 0 0 g|", false, "", "", "", 0, 0, 0, 0},
       {"k'im pw 3 0 -1 0 0 0 0 0 g|", false, "", "", "", 0, 0, 0, 0},
       {"k\x01im pw 3 0 -1 0 0 0 0 0 g|", false, "", "", "", 0, 0, 0, 0},
+      {"ab\xc5\x7f pw 3 0 -1 0 0 0 0 0 g|", false, "", "", "", 0, 0, 0, 0},  // not a CP949 character
       {"kim notahash 32771 0 -1 0 0 0 0 0 g|", false, "", "", "", 0, 0, 0, 0},  // marked hashed but is not
   };
   for (const LineCase& c : cases) {
@@ -84,6 +85,8 @@ TEST(FolderEntries, ReadRefusingUnsafePaths) {
   EXPECT_EQ(f.path, "D:\\MP3");
   EXPECT_EQ(f.monthlyLimit, 3);
   EXPECT_EQ(sx::protectedFolderText(f), "2 3 1|D:\\MP3");
+  ASSERT_TRUE(sx::parseProtectedFolder("-2147483648 2147483647 -1|D:\\MP3", f));
+  EXPECT_EQ(sx::protectedFolderText(f), "-2147483648 2147483647 -1|D:\\MP3");  // the widest numbers keep their "|"
   EXPECT_FALSE(sx::parseProtectedFolder("2 3 1 D:\\MP3", f));
   EXPECT_FALSE(sx::parseProtectedFolder("2 3 1|MP3", f));
   EXPECT_FALSE(sx::parseProtectedFolder("2 3 1|D:\\..\\x", f));

@@ -99,7 +99,6 @@ TEST(UserStore, RemovingAnAccountEndsItsSessions) {
   ASSERT_TRUE(store.addUser(account("kim", hash)));
   ASSERT_TRUE(store.addUser(account("lee", hash)));
   EXPECT_FALSE(store.addUser(account("KIM", hash)));   // ids ignore case
-  EXPECT_FALSE(store.addUser(account("a b", hash)));   // not a valid id
   std::atomic<int> kimEnded{0}, leeEnded{0};
   int first = sessions.add("kim", [&] { ++kimEnded; });
   sessions.add("Kim", [&] { ++kimEnded; });
@@ -113,6 +112,37 @@ TEST(UserStore, RemovingAnAccountEndsItsSessions) {
   EXPECT_FALSE(store.findUser("kim").has_value());
   EXPECT_FALSE(store.removeUser("kim"));
   EXPECT_EQ(kimEnded.load(), 2);
+}
+
+TEST(UserStore, RefusesAccountsItCouldNotStore) {
+  const std::string hash = sx::hashPassword("pw");
+  auto with = [&](auto change) {
+    sx::UserAccount a = account("kim", hash);
+    change(a);
+    return a;
+  };
+  const sx::UserAccount refused[] = {
+      account("a b", hash),
+      account("kim", "plain"),
+      with([](sx::UserAccount& a) { a.group = "say \"hi\""; }),
+      with([](sx::UserAccount& a) { a.description = "line\r\nbreak"; }),
+      with([](sx::UserAccount& a) { a.protectedFolders = {{sx::kFolderDenyPlay, 0, 0, "D:\\MP3\\..\\x"}}; }),
+      with([](sx::UserAccount& a) { a.protectedFolders = {{sx::kFolderDenyPlay, 0, 0, "d:/mp3"}}; }),
+      with([](sx::UserAccount& a) { a.ftpShares = {{sx::kFtpDownload, {}, "a|b", "D:\\MP3\\"}}; }),
+      with([](sx::UserAccount& a) { a.ftpShares = {{sx::kFtpDownload, {}, "songs", "D:\\MP3"}}; }),
+  };
+  sx::UserStore store;
+  for (const sx::UserAccount& a : refused) EXPECT_FALSE(store.addUser(a)) << a.id << " " << a.group;
+  EXPECT_EQ(store.size(), 0u);
+  sx::UserAccount good = with([](sx::UserAccount& a) {
+    a.group = "내 가요";
+    a.protectedFolders = {{sx::kFolderDenyPlay, 0, 0, "D:\\MP3"}};
+    a.ftpShares = {{sx::kFtpDownload, {}, "songs", "D:\\MP3\\"}};
+  });
+  EXPECT_TRUE(store.addUser(good));
+  good.group = "say \"hi\"";
+  EXPECT_FALSE(store.updateUser(good));
+  EXPECT_EQ(store.findUser("kim")->group, "내 가요");
 }
 
 TEST(UserStore, ExpiryCheckedAtEveryRequestLookup) {
