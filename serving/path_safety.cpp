@@ -59,8 +59,9 @@ bool looksShortName(std::string_view name) {
   return false;
 }
 
-// Every lead byte has a trail byte and the pair is a CP949 character.
-bool wellFormed(std::string_view text) {
+}  // namespace
+
+bool wellFormedText(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(text[i]);
     if (!isLeadByte(c)) continue;
@@ -69,8 +70,6 @@ bool wellFormed(std::string_view text) {
   }
   return true;
 }
-
-}  // namespace
 
 const char* pathVerdictText(PathVerdict verdict) {
   switch (verdict) {
@@ -94,7 +93,7 @@ const char* pathVerdictText(PathVerdict verdict) {
 PathVerdict checkComponent(std::string_view name) {
   if (name.empty()) return PathVerdict::Empty;
   if (name.size() > kComponentLimit) return PathVerdict::TooLong;
-  if (!wellFormed(name)) return PathVerdict::BadCharacter;
+  if (!wellFormedText(name)) return PathVerdict::BadCharacter;
   bool onlyDots = true;
   for (size_t i = 0; i < name.size(); ++i) {
     auto c = static_cast<unsigned char>(name[i]);
@@ -118,7 +117,7 @@ PathVerdict checkComponent(std::string_view name) {
 
 PathVerdict canonicalPath(std::string_view path, std::string& out) {
   if (path.empty()) return PathVerdict::Empty;
-  if (!wellFormed(path)) return PathVerdict::BadCharacter;
+  if (!wellFormedText(path)) return PathVerdict::BadCharacter;
   std::string text(path);
   for (size_t i = 0; i < text.size(); ++i) {
     if (isLeadByte(text[i])) ++i;

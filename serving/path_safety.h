@@ -29,6 +29,10 @@ enum class PathVerdict {
 // Why a path was refused, in Korean ("" for Ok).
 const char* pathVerdictText(PathVerdict verdict);
 
+// Every lead byte starts a real CP949 character, so that no reader (the file system's
+// conversion, the field scanner) can take its trail byte for a separator, a blank or a quote.
+bool wellFormedText(std::string_view text);
+
 // One file or folder name as it may appear in a served path.
 PathVerdict checkComponent(std::string_view name);
 

@@ -1,28 +1,12 @@
 #include "serving/user_account.h"
 
 #include "core/cp949.h"
-#include "core/cp949_unicode.h"
+#include "serving/path_safety.h"
 
 namespace sx {
 
-namespace {
-
-// Every lead byte starts a real CP949 character, so no scanner can read its trail byte as a
-// blank, a quote or a "|".
-bool wellFormed(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (!isLeadByte(c)) continue;
-    if (i + 1 >= text.size() || unicodeFromCp949(c, static_cast<unsigned char>(text[i + 1])) == 0) return false;
-    ++i;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool validUserId(std::string_view id) {
-  if (id.empty() || id.size() > kUserIdLimit || !wellFormed(id)) return false;
+  if (id.empty() || id.size() > kUserIdLimit || !wellFormedText(id)) return false;
   for (size_t i = 0; i < id.size(); ++i) {
     auto c = static_cast<unsigned char>(id[i]);
     if (isLeadByte(c)) {
@@ -36,7 +20,7 @@ bool validUserId(std::string_view id) {
 }
 
 bool validUserGroup(std::string_view group) {
-  if (group.size() > kUserGroupLimit || !wellFormed(group)) return false;
+  if (group.size() > kUserGroupLimit || !wellFormedText(group)) return false;
   for (char ch : group) {
     auto c = static_cast<unsigned char>(ch);
     if (c < 32 || c == '"' || c == '|') return false;
@@ -45,7 +29,7 @@ bool validUserGroup(std::string_view group) {
 }
 
 bool validDescription(std::string_view description) {
-  if (description.size() > kDescriptionLimit || !wellFormed(description)) return false;
+  if (description.size() > kDescriptionLimit || !wellFormedText(description)) return false;
   for (char ch : description) {
     if (static_cast<unsigned char>(ch) < 32) return false;
   }

@@ -66,8 +66,8 @@ bool readAccountLine(std::string_view line, UserAccount& account, std::string& o
   out.lastAccess.minute = minute;
   out.lastAccess.second = second;
 
-  std::string_view description = line.substr(bar + 1);
-  out.description = validDescription(cut(description, kDescriptionLimit)) ? cut(description, kDescriptionLimit) : "";
+  std::string description = cut(line.substr(bar + 1), kDescriptionLimit);
+  if (validDescription(description)) out.description = std::move(description);
   std::string groupText = cut(group.view(), kUserGroupLimit);
   out.group = (groupText.empty() || !validUserGroup(groupText)) ? std::string(kDefaultUserGroup) : groupText;
 

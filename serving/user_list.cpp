@@ -41,9 +41,10 @@ void writeAccount(IniDocument& document, const UserAccount& account, int n, bool
   if (endMarkers) document.set(kUserSection, shareKey(n, i), "");
 }
 
-std::string plainValue(std::string_view query, std::string_view name, bool& present) {
+// The URL-decoded value of name; empty when absent.
+std::string plainValue(std::string_view query, std::string_view name) {
   std::string value(query.size() + 1, '\0');
-  present = queryValue(query, name, value.data(), value.size());
+  queryValue(query, name, value.data(), value.size());
   urlDecode(value.data());
   value.resize(std::char_traits<char>::length(value.c_str()));
   return value;
@@ -233,9 +234,8 @@ int changePassword(UserAccount& account, std::string_view query) {
     nonce = decodeCredentials(val.c_str(), "OldPsw", oldPassword, "NewPsw", newPassword);
     if (nonce != 0 && nonce <= account.lastNonce) return 401;
   } else {
-    bool present = false;
-    oldPassword = plainValue(query, "OldPsw", present);
-    newPassword = plainValue(query, "NewPsw", present);
+    oldPassword = plainValue(query, "OldPsw");
+    newPassword = plainValue(query, "NewPsw");
   }
   if (newPassword.empty()) return 400;
   if (!passwordMatches(account.passwordHash, oldPassword)) return 481;
