@@ -1,0 +1,81 @@
+// The one list of accounts shared by the HTTP and FTP threads and the user interface. It owns
+// its lock: lookups return copies, every change is a method here, and no pointer to an account
+// leaves the lock. Saving takes a snapshot under the lock and writes the file outside it.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/fsys.h"
+#include "serving/user_list.h"
+
+namespace sx {
+
+class Settings;
+class SessionRegistry;
+
+class UserStore {
+ public:
+  explicit UserStore(SessionRegistry* sessions = nullptr) : sessions_(sessions) {}
+  UserStore(const UserStore&) = delete;
+  UserStore& operator=(const UserStore&) = delete;
+
+  // ---- files ----
+  // Reads the section of file (the settings file or an import file) and adds its accounts;
+  // returns the number added. Old password forms are hashed here, outside the lock.
+  int load(Settings& file, bool replace);
+  // The whole list into the settings file. False when it could not be written.
+  bool save(Settings& settings);
+  // The accounts named, in that order with indices from 0, into a fresh export file.
+  bool exportUsers(Settings& file, const std::vector<std::string>& ids);
+
+  // ---- lookups (copies) ----
+  std::vector<UserAccount> snapshot() const;
+  size_t size() const;
+  std::optional<UserAccount> findUser(std::string_view id) const;
+  // Request-time lookups: an expired account is not found.
+  std::optional<UserAccount> findUserByAddress(std::string_view address, const CalendarTime& today) const;
+  std::optional<UserAccount> findUserAt(std::string_view id, std::string_view address,
+                                        const CalendarTime& today) const;
+  bool accountUsable(std::string_view id, const CalendarTime& today) const;
+
+  // ---- changes ----
+  // False when the account cannot be stored (storableAccount) or its id is already in the list.
+  bool addUser(UserAccount account);
+  // Replaces the account with the same id (the administration window's edit); false when absent
+  // or not storable.
+  bool updateUser(const UserAccount& account);
+  bool setPassword(std::string_view id, std::string_view password);
+  // Removes the account and ends its sessions.
+  bool removeUser(std::string_view id);
+
+  int loginUser(std::string_view id, std::string_view password, std::string_view address, uint32_t nonce,
+                int& daysLeft, int viewMini, const CalendarTime& now);
+  bool logoutUser(std::string_view id, const CalendarTime& now);
+  void setSortState(std::string_view id, int sortState);
+
+  FolderDecision folderRules(std::string_view id, std::string_view path, bool play, bool cede,
+                             std::string_view extension) const;
+  // One MP3 download of the month from the quota folder that folderRules named, when the
+  // transfer really starts; false when none is left (another transfer took the last one).
+  bool consumeQuota(std::string_view id, const FolderDecision& decision, std::string_view path);
+
+  // "ChangePassword.cmd"; on 200 the list is saved to settings.
+  int changePassword(std::string_view id, std::string_view query, Settings& settings);
+
+  bool mapFtpPath(std::string_view id, std::string_view virtualPath, std::string& physical, uint32_t& rights) const;
+  bool ftpShareEntry(std::string_view id, int index, FolderEntry& entry) const;
+
+ private:
+  mutable std::mutex lock_;
+  UserList list_;
+  uint64_t version_ = 0;                 // counts changes, under lock_
+  std::atomic<uint64_t> writtenVersion_{0};  // of the newest snapshot written
+  SessionRegistry* sessions_;
+};
+
+}  // namespace sx
