@@ -94,7 +94,7 @@ namespace {
 // passed over.
 class WholeLines {
  public:
-  bool open(std::string_view path) { return file_.open(path, File::Mode::Read); }
+  bool open(std::string_view path) { return file_.open(path, File::Mode::Read).ok(); }
   bool next(std::string& line) {
     line.clear();
     for (;;) {
@@ -138,7 +138,7 @@ class WholeLines {
 // Lines with CR LF; a failed write is remembered and the finish fails.
 class CheckedWriter {
  public:
-  bool open(std::string_view path) { return file_.open(path, File::Mode::Write); }
+  bool open(std::string_view path) { return file_.open(path, File::Mode::Write).ok(); }
   void line(std::string_view text) {
     buffer_.append(text).append("\r\n");
     if (buffer_.size() >= kFlushSize) flush();
