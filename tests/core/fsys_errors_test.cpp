@@ -53,6 +53,7 @@ TEST(FileLayerErrors, FailuresCarryTheSystemCode) {
       {"remove a file as a folder", [&] { return sx::removeFolder(file); }, sx::kErrorDirectory},
       {"create an existing folder", [&] { return sx::createFolder(full); }, sx::kErrorAlreadyExists},
       {"create in a missing folder", [&] { return sx::createFolder(dir / "nowhere\\new"); }, sx::kErrorPathNotFound},
+      {"create below a file", [&] { return sx::createFolder(underFile); }, sx::kErrorPathNotFound},
       {"list a missing folder", [&] { return list(dir / "nowhere"); }, sx::kErrorPathNotFound},
       {"move a missing file", [&] { return sx::moveFile(missing, dir / "to.txt"); }, sx::kErrorFileNotFound},
       {"move onto an existing file", [&] { return sx::moveFile(full + "\\inside.txt", file); }, sx::kErrorAlreadyExists},
