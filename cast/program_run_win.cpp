@@ -5,6 +5,7 @@
 #include "core/cp949.h"
 #include "core/fsys.h"
 #include "core/notify.h"
+#include "core/process_win.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/wintext_win.h"
@@ -44,38 +45,17 @@ std::string windowsFolder() {
 
 // With its full path as the application name, so no search order picks another program; in its
 // own folder, where such programs look for their files.
-bool startProgram(std::string_view program, const std::vector<std::string>& arguments) {
+bool startInOwnFolder(std::string_view program, const std::vector<std::string>& arguments) {
   wchar_t full[MAX_PATH] = L"";
   wchar_t* namePart = nullptr;
   DWORD n = GetFullPathNameW(toWide(program).c_str(), MAX_PATH, full, &namePart);
   if (n == 0 || n >= MAX_PATH || !namePart) return false;
-  std::wstring folder(full, static_cast<size_t>(namePart - full));
-  std::wstring line = toWide(buildCommandLine(fromWide(full), arguments));
-  if (line.empty()) return false;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_SHOWNORMAL;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(full, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &process))
-    return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return true;
+  const std::string path = fromWide(full);
+  const std::string folder = fromWide(std::wstring_view(full, static_cast<size_t>(namePart - full)));
+  return startProcess({path, buildCommandLine(path, arguments), folder, true});
 }
 
 }  // namespace
-
-std::vector<std::string> fixedDriveRoots() {
-  std::vector<std::string> roots;
-  const DWORD drives = GetLogicalDrives();
-  for (int i = 0; i < 26; ++i) {
-    if (!(drives & (1u << i))) continue;
-    const wchar_t root[] = {static_cast<wchar_t>(L'A' + i), L':', L'\\', L'\0'};
-    if (GetDriveTypeW(root) == DRIVE_FIXED) roots.push_back(fromWide(root));
-  }
-  return roots;
-}
 
 std::string locateWinamp(Settings& settings) {
   std::string stored = settings.value("Config", kWinampSetting).value_or("");
@@ -106,7 +86,7 @@ bool runProgram(HWND owner, std::string_view settingName, bool report, const std
     owned.insert(owned.end(), search.ownFolders.begin(), search.ownFolders.end());
     const PathTest skip = [&owned](std::string_view folder) { return isOwnedFolder(folder, owned); };
     std::string found;
-    for (const std::string& root : search.roots.empty() ? fixedDriveRoots() : search.roots) {
+    for (const std::string& root : search.roots.empty() ? driveRoots({DriveKind::Fixed}) : search.roots) {
       if (search.progress) search.progress(driveSearchText(root.empty() ? '?' : root[0], settingName));
       found = findProgramBelow(root, settingName, skip);
       if (!found.empty()) break;
@@ -122,7 +102,7 @@ bool runProgram(HWND owner, std::string_view settingName, bool report, const std
     program = found;
   }
 
-  const bool started = startProgram(program, arguments);
+  const bool started = startInOwnFolder(program, arguments);
   if (!started && report) showMessage(owner, startFailedText(program));
   return started;
 }

@@ -12,9 +12,6 @@ namespace sx {
 
 class Settings;
 
-// The roots of the fixed drives ("C:\", ...) in drive order.
-std::vector<std::string> fixedDriveRoots();
-
 // The player's executable: the setting "WINAMP.EXE" when it names an existing file, else the
 // one beside the uninstaller of the player's uninstall entry, else the usual install place on
 // the Windows drive. A result that exists is stored in the setting. May name a missing file.
@@ -24,7 +21,7 @@ std::string locateWinamp();  // the program's settings
 // Where runProgram looks when the stored path is missing, and what it uses.
 struct ProgramSearch {
   Settings* settings = nullptr;          // null: the program's settings
-  std::vector<std::string> roots;        // empty: fixedDriveRoots()
+  std::vector<std::string> roots;        // empty: the fixed drives in letter order
   std::vector<std::string> ownFolders;   // never entered, added to ownFolders(settings)
   // Told each drive as it is searched, then "" when the search is over (the caller shows it).
   std::function<void(std::string_view)> progress;

@@ -34,16 +34,6 @@ std::vector<std::string> catalogueNames(std::string_view folder, std::string_vie
 
 namespace {
 
-void trimBlanks(std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) {
-    text.clear();
-    return;
-  }
-  text.erase(text.find_last_not_of(" \t") + 1);
-  text.erase(0, first);
-}
-
 bool hasControlByte(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) < 32) return true;
@@ -67,7 +57,7 @@ bool isDeviceName(std::string_view title) {
 }  // namespace
 
 TitleProblem checkCatalogueTitle(std::string& title, std::string_view folder) {
-  trimBlanks(title);
+  title = std::string(trimmed(title));
   if (title.empty()) return TitleProblem::Empty;
   if (containsAnyOf(title, "\\/:*?\"<>|") || hasControlByte(title)) return TitleProblem::Characters;
   if (isDeviceName(title)) return TitleProblem::DeviceName;
@@ -94,7 +84,7 @@ namespace {
 // passed over.
 class WholeLines {
  public:
-  bool open(std::string_view path) { return file_.open(path, File::Mode::Read); }
+  bool open(std::string_view path) { return file_.open(path, File::Mode::Read).ok(); }
   bool next(std::string& line) {
     line.clear();
     for (;;) {
@@ -138,7 +128,7 @@ class WholeLines {
 // Lines with CR LF; a failed write is remembered and the finish fails.
 class CheckedWriter {
  public:
-  bool open(std::string_view path) { return file_.open(path, File::Mode::Write); }
+  bool open(std::string_view path) { return file_.open(path, File::Mode::Write).ok(); }
   void line(std::string_view text) {
     buffer_.append(text).append("\r\n");
     if (buffer_.size() >= kFlushSize) flush();

@@ -309,12 +309,9 @@ INT_PTR CALLBACK mergeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 std::vector<std::string> backupDrives() {
-  std::vector<std::string> drives;
-  for (char letter = 'C'; letter <= 'Z'; ++letter) {
-    const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', 0};
-    const UINT type = GetDriveTypeW(root);
-    if (type == DRIVE_REMOVABLE || type == DRIVE_CDROM) drives.push_back(std::string{letter, ':', '\\'});
-  }
+  std::vector<std::string> drives = driveRoots({DriveKind::Removable, DriveKind::CdRom});
+  // A: and B: are floppy drives, never backup discs.
+  std::erase_if(drives, [](const std::string& root) { return root[0] < 'C'; });
   return drives;
 }
 

@@ -10,7 +10,9 @@ namespace sx {
 namespace {
 class SystemRetry final : public FileRetry {
  public:
-  bool sharingViolation(std::string_view path) override { return failedBecauseInUse(path); }
+  bool sharingViolation(std::string_view path, unsigned long error) override {
+    return failedBecauseInUse(path, error);
+  }
   void pause() override { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 };
 }  // namespace

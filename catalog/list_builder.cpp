@@ -32,11 +32,12 @@ const char* const kMsgListBeingBuilt = "다른 곳에서 목록 파일을 만들
 
 // ---- retries ----
 
-RetryResult retryOnSharing(const std::function<bool()>& op, std::string_view path, FileRetry& retry,
+RetryResult retryOnSharing(const std::function<FsResult()>& op, std::string_view path, FileRetry& retry,
                            const std::function<bool()>& stop) {
   for (int attempt = 0;; ++attempt) {
-    if (op()) return RetryResult::Done;
-    if (!retry.sharingViolation(path) || attempt >= retry.attempts()) return RetryResult::Failed;
+    const FsResult done = op();
+    if (done) return RetryResult::Done;
+    if (!retry.sharingViolation(path, done.error()) || attempt >= retry.attempts()) return RetryResult::Failed;
     if (stop && stop()) return RetryResult::Stopped;
     retry.pause();
   }
@@ -67,7 +68,7 @@ class SystemReuseProbe final : public ReuseProbe {
   bool exists(std::string_view path) override { return pathKindOf(path) != PathKind::Absent; }
   bool remove(std::string_view path) override {
     makeWritable(path);
-    return removeFile(path);
+    return removeFile(path).ok();
   }
 };
 }  // namespace
@@ -543,7 +544,7 @@ RetryResult writeGroupList(const std::vector<LocationOutcome>& outcomes, const s
     if (!ok) break;
     if (o.listPath.empty() || pathKindOf(o.listPath) != PathKind::File) continue;  // a missing list adds nothing
     File in;
-    ok = in.open(o.listPath, File::Mode::Read);
+    ok = in.open(o.listPath, File::Mode::Read).ok();
     for (long n; ok && (n = in.read(piece.get(), kPiece)) != 0;) ok = n > 0 && out.write(std::string_view(piece.get(), static_cast<size_t>(n)));
   }
   if (!out.close() || !ok) {

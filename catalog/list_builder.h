@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalog/list_file.h"
+#include "core/fs_result.h"
 
 namespace sx {
 
@@ -33,8 +34,8 @@ extern const char* const kErrorLogHeader;
 class FileRetry {
  public:
   virtual ~FileRetry() = default;
-  // Whether the call on path that just failed failed because another program holds the file open.
-  virtual bool sharingViolation(std::string_view path) = 0;
+  // Whether a call on path that failed with error failed because another program holds the file open.
+  virtual bool sharingViolation(std::string_view path, unsigned long error) = 0;
   // Waits one retry interval.
   virtual void pause() = 0;
   // Retries before giving up.
@@ -46,7 +47,7 @@ FileRetry& systemFileRetry();
 enum class RetryResult { Done, Failed, Stopped };
 // Runs op (a deletion or replacement of path) until it succeeds. A failure is retried only when
 // retry calls it a sharing violation, at most retry.attempts() times and not once stop() answers true.
-RetryResult retryOnSharing(const std::function<bool()>& op, std::string_view path, FileRetry& retry,
+RetryResult retryOnSharing(const std::function<FsResult()>& op, std::string_view path, FileRetry& retry,
                            const std::function<bool()>& stop);
 
 // Clears the read-only attribute of a file of ours before it is replaced or deleted.

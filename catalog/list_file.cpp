@@ -164,7 +164,7 @@ bool ListWriter::open(std::string_view path) {
   deferred_ = unchanged_ = false;
   if (!buffer_) buffer_ = makeCountedBlock<char>(kSize);
   if (!buffer_) return false;
-  return file_.open(path, File::Mode::Write);
+  return file_.open(path, File::Mode::Write).ok();
 }
 
 bool ListWriter::openUnlessSame(std::string_view path, std::string_view same) {

@@ -9,14 +9,6 @@ namespace sx {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 bool hasWildcard(std::string_view text) { return containsAnyOf(text, "*?"); }
 
 bool hasControlByte(std::string_view text) {

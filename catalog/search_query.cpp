@@ -9,25 +9,17 @@ namespace sx {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // AND/OR: the blank-separated words joined by separator.
 std::string joinWords(std::string_view text, char separator) {
   std::string out;
   text = trimmed(text);
   for (size_t i = 0; i < text.size(); ++i) {
-    if (!isSpace(text[i])) {
+    if (!isBlankOrTab(text[i])) {
       out += text[i];
       continue;
     }
     out += separator;
-    while (i + 1 < text.size() && isSpace(text[i + 1])) ++i;
+    while (i + 1 < text.size() && isBlankOrTab(text[i + 1])) ++i;
   }
   return out;
 }

@@ -63,22 +63,22 @@ bool ensureFolder(const std::string& path) {
   return pathKindOf(path) == PathKind::Folder || createFolder(path) || makeFolders(path + '\\');
 }
 
-bool copyOver(const std::string& from, const std::string& to) {
+FsResult copyOver(const std::string& from, const std::string& to) {
   // A read-only copy left by an earlier run would refuse the overwrite.
   if (pathKindOf(to) == PathKind::File) setFileAttributes(to, kAttrNormal);
   return copyFile(from, to);
 }
 
-bool moveOver(const std::string& from, const std::string& to) {
-  if (moveFile(from, to)) return true;
-  if (pathKindOf(to) == PathKind::File && replaceFile(from, to)) return true;
+FsResult moveOver(const std::string& from, const std::string& to) {
+  if (moveFile(from, to)) return {};
+  if (pathKindOf(to) == PathKind::File && replaceFile(from, to)) return {};
   // Another volume: copy, then delete the original.
-  if (!copyOver(from, to)) return false;
+  if (FsResult copied = copyOver(from, to); !copied) return copied;
   setFileAttributes(from, kAttrNormal);
   return removeFile(from);
 }
 
-bool deleteFile(const std::string& path) {
+FsResult deleteFile(const std::string& path) {
   setFileAttributes(path, kAttrNormal);
   return removeFile(path);
 }
@@ -94,7 +94,7 @@ struct TreeFrame {
 
 bool fileExists(std::string_view path) {
   File file;
-  return file.open(path, File::Mode::Read);
+  return file.open(path, File::Mode::Read).ok();
 }
 
 int pathKind(std::string_view path) { return static_cast<int>(pathKindOf(path)); }
@@ -191,7 +191,7 @@ bool treeOperation(std::string_view folder, std::string_view target, TreeKind ki
       stack.push_back({std::move(from), std::move(to), std::move(children), 0});  // frame is stale now
       continue;
     }
-    bool done = kind == TreeKind::Copy ? copyOver(from, to) : kind == TreeKind::Move ? moveOver(from, to) : deleteFile(from);
+    const FsResult done = kind == TreeKind::Copy ? copyOver(from, to) : kind == TreeKind::Move ? moveOver(from, to) : deleteFile(from);
     ok = done && ok;
   }
   return ok;

@@ -1,11 +1,16 @@
 // The one place where files and folders meet the operating system.
 // Paths are CP949 text with "\" separators; the native (test) build maps them onto the host.
+// A failing call returns the system error code with its result (see core/fs_result.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/fs_result.h"
 
 namespace sx {
 
@@ -20,7 +25,7 @@ class File {
   File& operator=(File&& other) noexcept;
   ~File() { close(); }
 
-  bool open(std::string_view path, Mode mode);
+  FsResult open(std::string_view path, Mode mode);
   bool isOpen() const { return handle_ != nullptr; }
   // Bytes read (0 at the end), or -1 on error.
   long read(void* buffer, size_t size);
@@ -30,10 +35,10 @@ class File {
   long write(const void* buffer, size_t size);
   bool writeAll(std::string_view bytes) { return write(bytes.data(), bytes.size()) == static_cast<long>(bytes.size()); }
   // Forces the data to the disk before a rename makes it visible.
-  bool flush();
+  FsResult flush();
   int64_t size() const;
-  // False when the close failed (buffered data may be lost).
-  bool close();
+  // A failure when the close failed (buffered data may be lost).
+  FsResult close();
 
  private:
   void* handle_ = nullptr;
@@ -60,17 +65,17 @@ class FileLock {
 enum class PathKind { Absent = 0, File = 1, Folder = 2 };
 PathKind pathKindOf(std::string_view path);
 
-bool removeFile(std::string_view path);
+FsResult removeFile(std::string_view path);
 // Moves from over to (replacing it) in one step, so readers see either the old or the new file.
-bool replaceFile(std::string_view from, std::string_view to);
-bool moveFile(std::string_view from, std::string_view to);
-bool copyFile(std::string_view from, std::string_view to);  // overwrites
-bool createFolder(std::string_view path);                    // one level
-bool removeFolder(std::string_view path);                    // must be empty
+FsResult replaceFile(std::string_view from, std::string_view to);
+FsResult moveFile(std::string_view from, std::string_view to);
+FsResult copyFile(std::string_view from, std::string_view to);  // overwrites
+FsResult createFolder(std::string_view path);                    // one level
+FsResult removeFolder(std::string_view path);                    // must be empty
 
-// After a failed remove or replace of path: true when another program holds the file open (worth
-// waiting for), false for a real refusal. Call it right after the failure.
-bool failedBecauseInUse(std::string_view path);
+// Whether a remove or replace of path that failed with error failed because another program
+// holds the file open (worth waiting for), rather than for a real refusal.
+bool failedBecauseInUse(std::string_view path, unsigned long error);
 
 // Windows attribute bits (the native build maps read-only, folder and links only). Walks never
 // enter a reparse point (junction, link): a delete would empty the folder it points to.
@@ -78,7 +83,7 @@ constexpr uint32_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
                    kAttrArchive = 0x20, kAttrNormal = 0x80, kAttrReparsePoint = 0x400,
                    kAttrInvalid = 0xFFFFFFFF;
 uint32_t fileAttributes(std::string_view path);
-bool setFileAttributes(std::string_view path, uint32_t attributes);
+FsResult setFileAttributes(std::string_view path, uint32_t attributes);
 
 struct FolderEntry {
   std::string name;  // CP949, no folder part
@@ -88,17 +93,24 @@ struct FolderEntry {
   uint64_t writeTime = 0;  // 100-ns units since 1601 (Windows file time)
 };
 // Calls visit for every entry of the folder but "." and ".."; visit returns false to stop.
-// Returns false when the folder cannot be read.
-bool listFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit);
+// A failure when the folder cannot be read.
+FsResult listFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit);
 // The same for walks that look only at names and kinds: name, isFolder and the reparse-point bit
 // are filled in, size, writeTime and the read-only bit may be left 0. The host build then needs no
 // stat per entry, as the folder listing itself tells files from folders.
 #ifdef _WIN32
-inline bool listFolderNames(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
+inline FsResult listFolderNames(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
   return listFolder(folder, visit);  // the system's listing carries every detail anyway
 }
 #else
-bool listFolderNames(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit);
+FsResult listFolderNames(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit);
+#endif
+
+#ifdef _WIN32
+// Drive kinds as the system numbers them.
+enum class DriveKind { Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk = 6 };
+// The roots "X:\" of the drives of the given kinds, in letter order.
+std::vector<std::string> driveRoots(std::initializer_list<DriveKind> kinds);
 #endif
 
 // The running program's full path, and the system's temporary folder ending with "\".

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,47 @@ std::string host(std::string_view path) {
 int fd(void* p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)) - 1; }
 void* handleOf(int f) { return reinterpret_cast<void*>(static_cast<intptr_t>(f) + 1); }
 constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
+
+// errno values and the Windows error numbers of the same failure; others become a general failure.
+struct ErrnoCode {
+  int error;
+  unsigned long code;
+};
+constexpr ErrnoCode kErrnoCodes[] = {
+    {ENOENT, kErrorFileNotFound},        {ENOTDIR, kErrorPathNotFound},    {EACCES, kErrorAccessDenied},
+    {EPERM, kErrorAccessDenied},         {EISDIR, kErrorAccessDenied},     {EROFS, kErrorWriteProtect},
+    {EEXIST, kErrorAlreadyExists},       {ENOTEMPTY, kErrorDirNotEmpty},   {ENOSPC, kErrorDiskFull},
+    {EDQUOT, kErrorDiskFull},            {EXDEV, kErrorNotSameDevice},     {EMFILE, kErrorTooManyOpenFiles},
+    {ENFILE, kErrorTooManyOpenFiles},    {EBUSY, kErrorBusy},              {ETXTBSY, kErrorSharingViolation},
+    {ENAMETOOLONG, kErrorFilenameTooLong}, {EINVAL, kErrorInvalidParameter}, {EBADF, kErrorInvalidHandle},
+    {ENOMEM, kErrorNotEnoughMemory},
+};
+
+bool isHostFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ENOENT stands for two Windows errors: "path not found" when a folder on the way is missing,
+// "file not found" when only the last name is.
+unsigned long notFoundCode(const std::string& hostPath) {
+  const size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return kErrorFileNotFound;
+  return isHostFolder(hostPath.substr(0, slash == 0 ? 1 : slash)) ? kErrorFileNotFound : kErrorPathNotFound;
+}
+
+// The failure with errno value error of a call on hostPath.
+FsResult failureOf(int error, const std::string& hostPath) {
+  if (error == ENOENT) return FsResult::failure(notFoundCode(hostPath));
+  for (const ErrnoCode& e : kErrnoCodes)
+    if (e.error == error) return FsResult::failure(e.code);
+  return FsResult::failure(kErrorGenFailure);
+}
+
+// The failure of the call on hostPath that just set errno.
+FsResult failureOn(const std::string& hostPath) { return failureOf(errno, hostPath); }
+
+FsResult resultOn(bool ok, const std::string& hostPath) { return ok ? FsResult() : failureOn(hostPath); }
 }  // namespace
 
 File& File::operator=(File&& other) noexcept {
@@ -33,7 +75,7 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-bool File::open(std::string_view path, Mode mode) {
+FsResult File::open(std::string_view path, Mode mode) {
   close();
   int flags = O_RDONLY;
   switch (mode) {
@@ -44,14 +86,14 @@ bool File::open(std::string_view path, Mode mode) {
   }
   std::string p = host(path);
   int f = ::open(p.c_str(), flags | O_CLOEXEC, 0644);
-  if (f < 0) return false;
+  if (f < 0) return failureOn(p);
   struct stat st;
   if (fstat(f, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(f);
-    return false;
+    return FsResult::failure(kErrorAccessDenied);  // what the system answers for a folder
   }
   handle_ = handleOf(f);
-  return true;
+  return {};
 }
 
 long File::read(void* buffer, size_t size) {
@@ -70,7 +112,10 @@ long File::write(const void* buffer, size_t size) {
   return static_cast<long>(::write(fd(handle_), buffer, size));
 }
 
-bool File::flush() { return handle_ && fsync(fd(handle_)) == 0; }
+FsResult File::flush() {
+  if (!handle_) return FsResult::failure(kErrorInvalidHandle);
+  return resultOn(fsync(fd(handle_)) == 0, {});
+}
 
 int64_t File::size() const {
   struct stat st;
@@ -78,11 +123,11 @@ int64_t File::size() const {
   return st.st_size;
 }
 
-bool File::close() {
-  if (!handle_) return true;
-  bool ok = ::close(fd(handle_)) == 0;
+FsResult File::close() {
+  if (!handle_) return {};
+  FsResult closed = resultOn(::close(fd(handle_)) == 0, {});
   handle_ = nullptr;
-  return ok;
+  return closed;
 }
 
 bool FileLock::tryLock(std::string_view path) {
@@ -108,32 +153,59 @@ PathKind pathKindOf(std::string_view path) {
   return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
 }
 
-bool removeFile(std::string_view path) { return unlink(host(path).c_str()) == 0; }
-bool replaceFile(std::string_view from, std::string_view to) {
-  return rename(host(from).c_str(), host(to).c_str()) == 0;
-}
-bool moveFile(std::string_view from, std::string_view to) {
-  return pathKindOf(to) == PathKind::Absent && rename(host(from).c_str(), host(to).c_str()) == 0;
+FsResult removeFile(std::string_view path) {
+  const std::string p = host(path);
+  return resultOn(unlink(p.c_str()) == 0, p);
 }
 
-bool copyFile(std::string_view from, std::string_view to) {
+namespace {
+FsResult renamed(std::string_view from, std::string_view to) {
+  const std::string f = host(from), t = host(to);
+  if (rename(f.c_str(), t.c_str()) == 0) return {};
+  const int error = errno;
+  // Missing is the source, or else a folder on the way to the target.
+  return failureOf(error, pathKindOf(from) == PathKind::Absent ? f : t);
+}
+}  // namespace
+
+FsResult replaceFile(std::string_view from, std::string_view to) { return renamed(from, to); }
+FsResult moveFile(std::string_view from, std::string_view to) {
+  if (pathKindOf(to) != PathKind::Absent) return FsResult::failure(kErrorAlreadyExists);
+  return renamed(from, to);
+}
+
+FsResult copyFile(std::string_view from, std::string_view to) {
   File in, out;
-  if (!in.open(from, File::Mode::Read) || !out.open(to, File::Mode::Write)) return false;
+  if (FsResult opened = in.open(from, File::Mode::Read); !opened) return opened;
+  if (FsResult opened = out.open(to, File::Mode::Write); !opened) return opened;
   char buffer[65536];
   for (;;) {
     long n = in.read(buffer, sizeof buffer);
-    if (n < 0) return false;
+    if (n < 0) return failureOn({});
     if (n == 0) break;
-    if (out.write(buffer, static_cast<size_t>(n)) != n) return false;
+    long put = out.write(buffer, static_cast<size_t>(n));
+    if (put < 0) return failureOn({});
+    if (put != n) return FsResult::failure(kErrorDiskFull);  // a short write: the disk is full
   }
   return out.close();
 }
 
 // Host files are never locked against deletion.
-bool failedBecauseInUse(std::string_view) { return false; }
+bool failedBecauseInUse(std::string_view, unsigned long) { return false; }
 
-bool createFolder(std::string_view path) { return mkdir(host(path).c_str(), 0755) == 0; }
-bool removeFolder(std::string_view path) { return rmdir(host(path).c_str()) == 0; }
+FsResult createFolder(std::string_view path) {
+  const std::string p = host(path);
+  return resultOn(mkdir(p.c_str(), 0755) == 0, p);
+}
+
+FsResult removeFolder(std::string_view path) {
+  const std::string p = host(path);
+  if (rmdir(p.c_str()) == 0) return {};
+  const int error = errno;
+  // The system says "the directory name is invalid" for a file, "path not found" for a file on the way.
+  if (error == ENOTDIR && pathKindOf(path) == PathKind::File) return FsResult::failure(kErrorDirectory);
+  return failureOf(error, p);
+}
 
 uint32_t fileAttributes(std::string_view path) {
   struct stat st;
@@ -144,13 +216,13 @@ uint32_t fileAttributes(std::string_view path) {
   return a;
 }
 
-bool setFileAttributes(std::string_view path, uint32_t attributes) {
+FsResult setFileAttributes(std::string_view path, uint32_t attributes) {
   struct stat st;
   std::string p = host(path);
-  if (stat(p.c_str(), &st) != 0) return false;
+  if (stat(p.c_str(), &st) != 0) return failureOn(p);
   mode_t mode = st.st_mode & 07777;
   mode = (attributes & kAttrReadOnly) ? (mode & ~0222) : (mode | S_IWUSR);
-  return chmod(p.c_str(), mode) == 0;
+  return resultOn(chmod(p.c_str(), mode) == 0, p);
 }
 
 namespace {
@@ -172,11 +244,11 @@ bool statEntry(int at, const char* name, FolderEntry& e) {
 }
 
 // detailed: stat every entry; otherwise only links and entries of unknown kind.
-bool listEntries(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit, bool detailed) {
+FsResult listEntries(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit, bool detailed) {
   std::string base = host(folder);
   if (base.empty()) base.push_back('.');
   DIR* dir = opendir(base.c_str());
-  if (!dir) return false;
+  if (!dir) return failureOn(base + '/');  // a missing folder is a missing folder on the way
   // Stat relative to the open folder: no path lookup from the root per entry.
   int at = dirfd(dir);
   FolderEntry e;
@@ -194,16 +266,16 @@ bool listEntries(std::string_view folder, const std::function<bool(const FolderE
     if (!visit(e)) break;
   }
   closedir(dir);
-  return true;
+  return {};
 }
 
 }  // namespace
 
-bool listFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
+FsResult listFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
   return listEntries(folder, visit, true);
 }
 
-bool listFolderNames(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
+FsResult listFolderNames(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
   return listEntries(folder, visit, false);
 }
 

@@ -7,6 +7,8 @@ namespace sx {
 
 namespace {
 HANDLE h(void* p) { return static_cast<HANDLE>(p); }
+// The result of a call that sets the thread's last error when it fails.
+FsResult result(BOOL ok) { return ok ? FsResult() : FsResult::failure(GetLastError()); }
 }  // namespace
 
 File& File::operator=(File&& other) noexcept {
@@ -18,7 +20,7 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-bool File::open(std::string_view path, Mode mode) {
+FsResult File::open(std::string_view path, Mode mode) {
   close();
   DWORD access = GENERIC_READ, disposition = OPEN_EXISTING;
   DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -29,10 +31,10 @@ bool File::open(std::string_view path, Mode mode) {
     case Mode::ReadWrite: access = GENERIC_READ | GENERIC_WRITE; disposition = OPEN_ALWAYS; break;
   }
   HANDLE file = CreateFileW(toWide(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return result(FALSE);
   if (mode == Mode::Append) SetFilePointer(file, 0, nullptr, FILE_END);
   handle_ = file;
-  return true;
+  return {};
 }
 
 long File::read(void* buffer, size_t size) {
@@ -58,7 +60,10 @@ long File::write(const void* buffer, size_t size) {
   return static_cast<long>(put);
 }
 
-bool File::flush() { return handle_ && FlushFileBuffers(h(handle_)); }
+FsResult File::flush() {
+  if (!handle_) return FsResult::failure(ERROR_INVALID_HANDLE);
+  return result(FlushFileBuffers(h(handle_)));
+}
 
 int64_t File::size() const {
   LARGE_INTEGER n;
@@ -66,11 +71,11 @@ int64_t File::size() const {
   return n.QuadPart;
 }
 
-bool File::close() {
-  if (!handle_) return true;
-  bool ok = CloseHandle(h(handle_));
+FsResult File::close() {
+  if (!handle_) return {};
+  FsResult closed = result(CloseHandle(h(handle_)));
   handle_ = nullptr;
-  return ok;
+  return closed;
 }
 
 bool FileLock::tryLock(std::string_view path) {
@@ -94,22 +99,22 @@ PathKind pathKindOf(std::string_view path) {
   return (a & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
 }
 
-bool removeFile(std::string_view path) { return DeleteFileW(toWide(path).c_str()); }
+FsResult removeFile(std::string_view path) { return result(DeleteFileW(toWide(path).c_str())); }
 
-bool replaceFile(std::string_view from, std::string_view to) {
-  return MoveFileExW(toWide(from).c_str(), toWide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+FsResult replaceFile(std::string_view from, std::string_view to) {
+  return result(
+      MoveFileExW(toWide(from).c_str(), toWide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
-bool moveFile(std::string_view from, std::string_view to) {
-  return MoveFileExW(toWide(from).c_str(), toWide(to).c_str(), MOVEFILE_COPY_ALLOWED);
+FsResult moveFile(std::string_view from, std::string_view to) {
+  return result(MoveFileExW(toWide(from).c_str(), toWide(to).c_str(), MOVEFILE_COPY_ALLOWED));
 }
 
-bool copyFile(std::string_view from, std::string_view to) {
-  return CopyFileW(toWide(from).c_str(), toWide(to).c_str(), FALSE);
+FsResult copyFile(std::string_view from, std::string_view to) {
+  return result(CopyFileW(toWide(from).c_str(), toWide(to).c_str(), FALSE));
 }
 
-bool failedBecauseInUse(std::string_view path) {
-  DWORD error = GetLastError();
+bool failedBecauseInUse(std::string_view path, unsigned long error) {
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
   if (error != ERROR_ACCESS_DENIED) return false;
   // A replacement onto an open file is refused as access denied; it is in use when the file
@@ -122,21 +127,24 @@ bool failedBecauseInUse(std::string_view path) {
   return GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
-bool createFolder(std::string_view path) { return CreateDirectoryW(toWide(path).c_str(), nullptr); }
-bool removeFolder(std::string_view path) { return RemoveDirectoryW(toWide(path).c_str()); }
+FsResult createFolder(std::string_view path) { return result(CreateDirectoryW(toWide(path).c_str(), nullptr)); }
+FsResult removeFolder(std::string_view path) { return result(RemoveDirectoryW(toWide(path).c_str())); }
 
 uint32_t fileAttributes(std::string_view path) { return GetFileAttributesW(toWide(path).c_str()); }
-bool setFileAttributes(std::string_view path, uint32_t attributes) {
-  return SetFileAttributesW(toWide(path).c_str(), attributes);
+FsResult setFileAttributes(std::string_view path, uint32_t attributes) {
+  return result(SetFileAttributesW(toWide(path).c_str(), attributes));
 }
 
-bool listFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
+FsResult listFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
   std::string pattern(folder);
   if (pattern.empty() || pattern.back() != '\\') pattern += '\\';
   pattern += '*';
   WIN32_FIND_DATAW data;
   HANDLE find = FindFirstFileW(toWide(pattern).c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? FsResult() : FsResult::failure(error);  // an empty root
+  }
   do {
     std::wstring_view name(data.cFileName);
     if (name == L"." || name == L"..") continue;
@@ -149,7 +157,20 @@ bool listFolder(std::string_view folder, const std::function<bool(const FolderEn
     if (!visit(e)) break;
   } while (FindNextFileW(find, &data));
   FindClose(find);
-  return true;
+  return {};
+}
+
+std::vector<std::string> driveRoots(std::initializer_list<DriveKind> kinds) {
+  std::vector<std::string> roots;
+  const DWORD drives = GetLogicalDrives();
+  for (int i = 0; i < 26; ++i) {
+    if (!(drives & (1u << i))) continue;
+    const wchar_t root[] = {static_cast<wchar_t>(L'A' + i), L':', L'\\', L'\0'};
+    const UINT type = GetDriveTypeW(root);
+    for (DriveKind kind : kinds)
+      if (type == static_cast<UINT>(kind)) roots.push_back(fromWide(root));
+  }
+  return roots;
 }
 
 std::string executablePath() {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include "core/command_line.h"
 #include "core/wintext_win.h"
 
@@ -16,19 +18,32 @@ std::string systemProgramPath(std::string_view fileName) {
   return path + std::string(fileName);
 }
 
-bool startProgram(std::string_view program, const std::vector<std::string>& arguments) {
-  const std::string commandLine = buildCommandLine(program, arguments);
-  if (program.empty() || commandLine.empty()) return false;
-  std::wstring application = toWide(program);
-  std::wstring line = toWide(commandLine);
+bool startProcess(const ProcessStart& start) {
+  if (start.program.empty() || start.commandLine.empty()) return false;
+  std::wstring application = toWide(start.program);
+  std::wstring line = toWide(start.commandLine);
+  std::wstring folder = toWide(start.folder);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  if (start.showNormal) {
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+  }
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &info))
     return false;
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);
   return true;
+}
+
+bool startProgram(std::string_view program, const std::vector<std::string>& arguments) {
+  return startProcess({std::string(program), buildCommandLine(program, arguments), {}, false});
+}
+
+void openWithAssociatedProgram(WindowHandle owner, std::string_view path) {
+  ShellExecuteW(static_cast<HWND>(owner), L"open", toWide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace sx

@@ -88,7 +88,7 @@ bool Settings::writeFileLocked(const std::string& text) {
   bool ok = file.writeAll(text) && file.flush();
   ok = file.close() && ok;
   if (ok && beforeReplace_) beforeReplace_(temp);
-  if (ok) ok = replaceFile(temp, path_);
+  if (ok) ok = replaceFile(temp, path_).ok();
   if (!ok) removeFile(temp);
   return ok;
 }

@@ -9,6 +9,7 @@
 #include "core/command_line.h"
 #include "core/cp949.h"
 #include "core/notify.h"
+#include "core/process_win.h"
 #include "core/wintext_win.h"
 
 namespace sx {
@@ -152,18 +153,10 @@ bool openWithRegisteredProgram(HWND owner, std::string_view key, std::string_vie
     return false;
   }
 
-  std::wstring application = toWide(start.program);
-  std::wstring line = toWide(start.commandLine);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
+  if (!startProcess({start.program, start.commandLine, {}, false})) {
     complainNotInstalled(owner, programName);
     return false;
   }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   return true;
 }
 

@@ -182,14 +182,16 @@ char* splitAtText(char* text, std::string_view separator) {
   return text + at + separator.size();
 }
 
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlankOrTab(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlankOrTab(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 char* trim(char* text) {
-  // Blanks and tabs are below every trail byte, so the end can be trimmed bytewise.
-  size_t length = std::strlen(text);
-  while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
-  size_t start = 0;
-  while (start < length && (text[start] == ' ' || text[start] == '\t')) ++start;
-  std::memmove(text, text + start, length - start);
-  text[length - start] = 0;
+  const std::string_view kept = trimmed(text);
+  std::memmove(text, kept.data(), kept.size());
+  text[kept.size()] = 0;
   return text;
 }
 

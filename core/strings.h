@@ -42,6 +42,10 @@ long findText(std::string_view text, std::string_view needle);
 char* splitAt(char* text, char ch);
 char* splitAtText(char* text, std::string_view separator);
 
+// A blank or a tab: ASCII, never a trail byte, so the ends of a text can be cut bytewise.
+inline bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+// text without the blanks and tabs at both ends.
+std::string_view trimmed(std::string_view text);
 // Removes blanks and tabs at both ends, in place; returns text.
 char* trim(char* text);
 // First byte above 32 (or the terminating NUL).

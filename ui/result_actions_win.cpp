@@ -54,10 +54,6 @@ constexpr char kListNotCreated[] = "'%s'파일이 만들어지지 않습니다";
 constexpr char kDownloadName[] = "다른 컴퓨터의 파일 받기";
 constexpr char kTagEditorName[] = "태그 편집기";
 
-void openWithShell(HWND owner, const std::string& path) {
-  ShellExecuteW(owner, L"open", toWide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
-
 std::string readConfigText(const char* key) {
   char text[MAX_PATH * 2] = "";
   toolkitSettings().readText("Config", key, text, sizeof text);
@@ -100,7 +96,7 @@ void playOrView(HWND dialog, bool play) {
   switch (openActionFor(target, kind)) {
     case OpenAction::RealMediaList: {
       const std::string ram = writeSelectionPlayList(rows, false, true, &disc, services);
-      if (!ram.empty()) openWithShell(dialog, ram);
+      if (!ram.empty()) openWithAssociatedProgram(dialog, ram);
       return;
     }
     case OpenAction::FetchRemote:
@@ -109,7 +105,7 @@ void playOrView(HWND dialog, bool play) {
       return;
     case OpenAction::OpenLocal:
       if (play)
-        openWithShell(dialog, target);
+        openWithAssociatedProgram(dialog, target);
       else
         startProgram(systemProgramPath("NOTEPAD.EXE"), {target});
       return;
@@ -193,7 +189,7 @@ void deleteFiles() {
     const ResultRow row = resultRow(list, now);
     if (rowKind(row) < 0) continue;  // disc and remote rows are passed over
     const std::string path = storedPath(row);
-    if (DeleteFileW(toWide(path).c_str())) {
+    if (removeFile(path)) {
       SendMessageW(list, LVM_DELETEITEM, static_cast<WPARAM>(now), 0);
       tracker.removed(original);
       continue;

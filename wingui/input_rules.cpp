@@ -17,17 +17,6 @@ namespace {
 constexpr const char* kFileNameChars = "\\/:*?\"<>|";
 constexpr const char* kSystemChars = "{}|\\/:*?\"<>|";
 
-// Blanks and tabs are ASCII and never a trail byte, so cutting them from the ends is safe.
-void trimBlanks(std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) {
-    text.clear();
-    return;
-  }
-  text.erase(text.find_last_not_of(" \t") + 1);
-  text.erase(0, first);
-}
-
 void upperCase(std::string& text) {
   if (!text.empty()) toUpperAscii(text.data(), text.size());
 }
@@ -35,7 +24,7 @@ void upperCase(std::string& text) {
 }  // namespace
 
 const char* inputTextProblem(std::string& text, unsigned rules) {
-  trimBlanks(text);
+  text = std::string(trimmed(text));
   if (text.empty()) return kMessageEnterText;
   if (rules & kRuleUpperCase) upperCase(text);
   if ((rules & kRuleNoBlanks) && containsAnyOf(text, " \t")) return kMessageNoBlanks;
@@ -45,7 +34,7 @@ const char* inputTextProblem(std::string& text, unsigned rules) {
 }
 
 const char* checkFieldProblem(std::string& text, unsigned rules, const char* requiredMessage) {
-  trimBlanks(text);
+  text = std::string(trimmed(text));
   if ((rules & kRuleRequired) && text.empty())
     return (requiredMessage && *requiredMessage) ? requiredMessage : kMessageRequiredField;
   if (rules & kRuleUpperCase) upperCase(text);

@@ -21,10 +21,12 @@ TEST(FileRetryWin, WaitsForAReaderToLetGo) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   sx::FileRetry& retry = sx::systemFileRetry();
-  EXPECT_FALSE(sx::replaceFile(next, list));
-  EXPECT_TRUE(retry.sharingViolation(list));
-  EXPECT_FALSE(sx::removeFile(list));
-  EXPECT_TRUE(retry.sharingViolation(list));
+  const sx::FsResult replaced = sx::replaceFile(next, list);
+  EXPECT_FALSE(replaced);
+  EXPECT_TRUE(retry.sharingViolation(list, replaced.error()));
+  const sx::FsResult removed = sx::removeFile(list);
+  EXPECT_FALSE(removed);
+  EXPECT_TRUE(retry.sharingViolation(list, removed.error()));
 
   std::thread letGo([&] {
     Sleep(80);
@@ -36,10 +38,12 @@ TEST(FileRetryWin, WaitsForAReaderToLetGo) {
   EXPECT_EQ(sx::testing::readBytes(list), "new");
 
   // Other failures are not waited for.
-  EXPECT_FALSE(sx::removeFile(dir / "missing.LST"));
-  EXPECT_FALSE(retry.sharingViolation(dir / "missing.LST"));
-  EXPECT_FALSE(sx::replaceFile(dir / "missing.TMP", list));
-  EXPECT_FALSE(retry.sharingViolation(list));
+  const sx::FsResult missing = sx::removeFile(dir / "missing.LST");
+  EXPECT_FALSE(missing);
+  EXPECT_FALSE(retry.sharingViolation(dir / "missing.LST", missing.error()));
+  const sx::FsResult noSource = sx::replaceFile(dir / "missing.TMP", list);
+  EXPECT_FALSE(noSource);
+  EXPECT_FALSE(retry.sharingViolation(list, noSource.error()));
 }
 
 }  // namespace

@@ -77,8 +77,10 @@ class ScriptedRetry final : public sx::FileRetry {
   bool sharing = true;
   int pauses = 0;
   std::string asked;
-  bool sharingViolation(std::string_view path) override {
+  unsigned long askedError = 0;
+  bool sharingViolation(std::string_view path, unsigned long error) override {
     asked = std::string(path);
+    askedError = error;
     return sharing;
   }
   void pause() override { ++pauses; }
@@ -103,12 +105,16 @@ TEST(ListBuilder, RetriesOnlySharingViolationsForABoundedTime) {
     ScriptedRetry retry;
     retry.sharing = c.sharing;
     int calls = 0;
-    sx::RetryResult r = sx::retryOnSharing([&] { return calls++ >= c.failures; }, "X.LST", retry,
+    auto op = [&] {
+      return calls++ >= c.failures ? sx::FsResult() : sx::FsResult::failure(sx::kErrorSharingViolation);
+    };
+    sx::RetryResult r = sx::retryOnSharing(op, "X.LST", retry,
                                            [&] { return c.stopAfterPauses >= 0 && retry.pauses >= c.stopAfterPauses; });
     EXPECT_EQ(r, c.result) << c.failures << c.sharing;
     EXPECT_EQ(retry.pauses, c.pauses) << c.failures << c.sharing;
     if (c.failures > 0) {
       EXPECT_EQ(retry.asked, "X.LST");
+      EXPECT_EQ(retry.askedError, sx::kErrorSharingViolation);  // the failure's own code is judged
     }
   }
 }
