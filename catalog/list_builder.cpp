@@ -273,7 +273,7 @@ class Walker {
       }
       if (c_.fileCounted) c_.fileCounted(c_.counts.files);
       return !stopNow();
-    });
+    }).ok();
   }
 
   void put(size_t length) {

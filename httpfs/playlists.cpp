@@ -30,7 +30,7 @@ std::string withExtension(std::string_view path, std::string_view extension) {
 
 bool opens(std::string_view path) {
   File file;
-  return file.open(path, File::Mode::Read);
+  return file.open(path, File::Mode::Read).ok();
 }
 
 std::string titleOf(const std::string& path) {
