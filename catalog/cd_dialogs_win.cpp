@@ -10,6 +10,7 @@
 #include "catalog/res/catalog_ids.h"
 #include "catalog/res/cd_ids.h"
 #include "catalog/search_state.h"
+#include "core/command_ids.h"
 #include "core/cp949.h"
 #include "core/format.h"
 #include "core/fsys.h"
@@ -356,7 +357,7 @@ int mergeCdCatalogues(HWND main) {
 }
 
 void runBackupCdCommand(HWND main, int command) {
-  if (command == 80)
+  if (command == CMD_READ_BACKUP_CD)
     readBackupCd(main);
   else
     mergeCdCatalogues(main);

@@ -8,6 +8,7 @@
 #include "catalog/locations.h"
 #include "catalog/refresh_request.h"
 #include "catalog/res/catalog_ids.h"
+#include "core/command_ids.h"
 #include "core/notify.h"
 #include "core/settings.h"
 #include "core/wintext_win.h"
@@ -20,7 +21,6 @@ namespace sx {
 namespace {
 
 constexpr UINT_PTR kPollTimer = 1;
-constexpr WPARAM kOpenErrorLogCommand = 33;
 
 struct RefreshContext {
   HWND main = nullptr;
@@ -70,7 +70,7 @@ void build(HWND dialog, RefreshContext& context) {
   // Runs on the build thread before listBuildRunning is cleared.
   auto finished = [main](const ListBuildSummary& summary) {
     postStatus(main, buildEndText(summary));
-    if (summary.errorLogWritten && !summary.stopped) PostMessageW(main, WM_COMMAND, kOpenErrorLogCommand, 0);
+    if (summary.errorLogWritten && !summary.stopped) PostMessageW(main, WM_COMMAND, CMD_OPEN_ERROR_LOG, 0);
   };
   context.started = startListBuild(std::move(request.job), finished);
   EndDialog(dialog, IDOK);

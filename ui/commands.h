@@ -6,27 +6,26 @@
 namespace sx {
 
 enum class CommandKind {
-  Unknown,       // not a command of the table (edit notifications and the like)
-  Find,          // 1
-  Escape,        // 2
-  CloseButton,   // 46: WM_CLOSE
-  CloseTab,      // 50 (wParam high word: the tab)
-  SelectAll,     // 62
-  StartHelp,     // 71
-  Help,          // 76
-  Exit,          // 81
-  SearchKind,    // 100, 101
-  OpenErrorLog,  // 33
-  Refresh,       // 31 (automatic), 79
-  TypingPause,   // 98, CBN_EDITCHANGE
-  ResultAction,  // what is done with result rows (49 only posted while the tag view is open), and the
-                 // player's buttons: 30, 35, 48, 49, 60, 61, 63, 66, 70, 72, 73, 75, 77, 78
-  LocationManager,  // 74: on OK the location combo is reloaded
-  LocationGroup,    // 99, CBN_SELCHANGE
-  BackupCd,         // 80 reads a disc, 65 merges CD catalogues
-  SearchDialog,     // 82 targets, 108 method
-  NotYet,        // a function that comes later: the shared notice
-  NotYetText,    // the same for a posted command whose lParam is a counted text to free
+  Unknown,          // not a command of the table (edit notifications and the like)
+  Find,             // CMD_FIND
+  Escape,           // CMD_ESCAPE
+  CloseButton,      // CMD_CLOSE_BUTTON: WM_CLOSE
+  CloseTab,         // CMD_CLOSE_TAB (wParam high word: the tab)
+  SelectAll,        // CMD_SELECT_ALL
+  StartHelp,        // CMD_START_HELP
+  Help,             // CMD_HELP
+  Exit,             // CMD_EXIT
+  SearchKind,       // CMD_ITEM_SEARCH, CMD_GENERAL_SEARCH
+  OpenErrorLog,     // CMD_OPEN_ERROR_LOG
+  Refresh,          // CMD_AUTO_REFRESH, CMD_REFRESH
+  TypingPause,      // CMD_SEARCH_TEXT_EDIT, CBN_EDITCHANGE
+  ResultAction,     // what is done with result rows, and the player's buttons
+  LocationManager,  // CMD_LOCATION_MANAGER: on OK the location combo is reloaded
+  LocationGroup,    // CMD_LOCATION_GROUP, CBN_SELCHANGE
+  BackupCd,         // CMD_READ_BACKUP_CD, CMD_MERGE_CD_CATALOGUES
+  SearchDialog,     // CMD_SEARCH_TARGETS, CMD_SEARCH_METHOD
+  NotYet,           // a function that comes later: the shared notice
+  NotYetText,       // the same for a posted command whose lParam is a counted text to free
 };
 
 struct CommandEntry {
@@ -41,12 +40,12 @@ CommandEntry commandFor(int id);
 constexpr const char* kNotAvailableText = "이 기능은 아직 준비되지 않았습니다";
 std::string notAvailableText(const char* name);
 
-// Command 1: with the focus on a result list that has rows it plays them (73); a running search
-// is only stopped; otherwise a new search starts.
+// CMD_FIND: with the focus on a result list that has rows it plays them (CMD_PLAY); a running
+// search is only stopped; otherwise a new search starts.
 enum class FindAction { Play, StopSearch, StartSearch };
 FindAction findAction(bool resultListFocused, int rows, bool searchRunning);
 
-// Command 2 (Esc).
+// CMD_ESCAPE (Esc).
 enum class EscapeAction { StopSearch, Hide, Minimise };
 EscapeAction escapeAction(bool searchRunning, bool trayMode);
 

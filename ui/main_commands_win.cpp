@@ -5,6 +5,7 @@
 #include "catalog/location_dialogs_win.h"
 #include "catalog/refresh_dialog_win.h"
 #include "catalog/search_dialogs_win.h"
+#include "core/command_ids.h"
 #include "core/files.h"
 #include "core/fsys.h"
 #include "core/memory.h"
@@ -49,7 +50,7 @@ void onFind(HWND dialog) {
   const int rows = list ? ListView_GetItemCount(list) : 0;
   switch (findAction(list && GetFocus() == list, rows, shellFlags().searchRunning)) {
     case FindAction::Play:
-      onMainCommand(dialog, 73, 0, 0);
+      onMainCommand(dialog, CMD_PLAY, 0, 0);
       break;
     case FindAction::StopSearch:
       closeTagView();
@@ -125,8 +126,8 @@ void onMainCommand(HWND dialog, int id, int code, LPARAM lParam) {
       openErrorLog();
       return;
     case CommandKind::Refresh:
-      // A posted 31 asks for a rebuild with a non-zero lParam.
-      runRefreshCommand(dialog, id == 31, id == 31 && lParam != 0);
+      // A posted automatic refresh asks for a rebuild with a non-zero lParam.
+      runRefreshCommand(dialog, id == CMD_AUTO_REFRESH, id == CMD_AUTO_REFRESH && lParam != 0);
       return;
     case CommandKind::TypingPause:
       shellFlags().typingPause = true;
@@ -145,7 +146,7 @@ void onMainCommand(HWND dialog, int id, int code, LPARAM lParam) {
       runBackupCdCommand(dialog, id);
       return;
     case CommandKind::SearchDialog:
-      if (id == 82)
+      if (id == CMD_SEARCH_TARGETS)
         openSearchTargetDialog(dialog);
       else
         openSearchMethodDialog(dialog);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "catalog/search.h"
+#include "core/command_ids.h"
 #include "core/wintext_win.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
@@ -69,7 +70,7 @@ LRESULT CALLBACK tabsProc(HWND tabs, UINT message, WPARAM wParam, LPARAM lParam)
       // The image sits after the tab's padding; a little slack around it.
       const int iconLeft = item.left + 2, iconRight = item.left + 6 + kTabIconSize + 4;
       if (hit.pt.x >= iconLeft && hit.pt.x < iconRight) {
-        PostMessageW(GetParent(tabs), WM_COMMAND, MAKEWPARAM(50, index), 0);
+        PostMessageW(GetParent(tabs), WM_COMMAND, MAKEWPARAM(CMD_CLOSE_TAB, index), 0);
         return 0;
       }
     }
@@ -204,7 +205,8 @@ LRESULT onResultListNotify(HWND dialog, NMHDR* header) {
         else
           MessageBeep(MB_ICONEXCLAMATION);
       } else if (control && (key == 'C' || key == 'P' || key == 'A')) {
-        PostMessageW(dialog, WM_COMMAND, key == 'C' ? 60 : key == 'P' ? 61 : 62, 0);
+        const int command = key == 'C' ? CMD_COPY_TARGETS : key == 'P' ? CMD_COPY_FOLDER : CMD_SELECT_ALL;
+        PostMessageW(dialog, WM_COMMAND, command, 0);
       }
       return 0;
     }
@@ -225,7 +227,7 @@ LRESULT onResultListNotify(HWND dialog, NMHDR* header) {
       popupMenu(dialog, IDM_RESULT_CONTEXT, false);
       return 0;
     case NM_DBLCLK:
-      PostMessageW(dialog, WM_COMMAND, 73, 0);
+      PostMessageW(dialog, WM_COMMAND, CMD_PLAY, 0);
       return 0;
   }
   return 0;

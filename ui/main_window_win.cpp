@@ -10,6 +10,7 @@
 #include <string>
 
 #include "catalog/refresh_dialog_win.h"
+#include "core/command_ids.h"
 #include "core/cp949.h"
 #include "core/data_folders.h"
 #include "core/files.h"
@@ -45,7 +46,13 @@ struct ToolButton {
   int command, image;
 };
 constexpr ToolButton kToolButtons[] = {
-    {67, 6}, {68, 7}, {64, 5}, {0, 0}, {79, 4}, {0, 0}, {40, 2}, {32, 9}, {78, 3}, {37, 0}, {47, 10}, {0, 0}, {84, 8},
+    {CMD_LOGIN, 6},           {CMD_REMOTE_USERS, 7},
+    {CMD_DOWNLOAD_STATUS, 5}, {0, 0},
+    {CMD_REFRESH, 4},         {0, 0},
+    {CMD_TAG_EDITOR, 2},      {CMD_MP3_CUTTER, 9},
+    {CMD_START_PLAYER, 3},    {CMD_BROADCAST_AUTO_CONNECT, 0},
+    {CMD_AUTO_COPY, 10},      {0, 0},
+    {CMD_OPTIONS, 8},
 };
 constexpr int kToolbarHeightUnits = 24;  // the template leaves the top 24 units to the toolbar
 
@@ -83,10 +90,19 @@ struct MenuItem {
   const char* text;
 };
 constexpr MenuItem kSystemMenuItems[] = {
-    {84, "옵션설정(&S)"}, {87, "프로그램업그레이드"},   {0, nullptr},         {80, "백업CD읽기(&R)"},
-    {65, "CD목록파일 합치기(&J)"}, {0, nullptr},     {37, "방송연결자동으로(&A)"}, {0, nullptr},
-    {67, "로그인(&M)"},   {68, "원격사용자관리(&U)"}, {64, "받기상황보기"},      {0, nullptr},
-    {71, "시작도움말보기"},
+    {CMD_OPTIONS, "옵션설정(&S)"},
+    {CMD_UPGRADE_CHECK, "프로그램업그레이드"},
+    {0, nullptr},
+    {CMD_READ_BACKUP_CD, "백업CD읽기(&R)"},
+    {CMD_MERGE_CD_CATALOGUES, "CD목록파일 합치기(&J)"},
+    {0, nullptr},
+    {CMD_BROADCAST_AUTO_CONNECT, "방송연결자동으로(&A)"},
+    {0, nullptr},
+    {CMD_LOGIN, "로그인(&M)"},
+    {CMD_REMOTE_USERS, "원격사용자관리(&U)"},
+    {CMD_DOWNLOAD_STATUS, "받기상황보기"},
+    {0, nullptr},
+    {CMD_START_HELP, "시작도움말보기"},
 };
 
 void extendSystemMenu(HWND dialog) {
@@ -191,14 +207,14 @@ BOOL initMainWindow(HWND dialog) {
   switchToHangulInput(dialog);
   // 13. The community preset's plug-in set-up comes with the broadcast tools.
   // 14. No remote server can be marked for automatic login yet. The start help:
-  if (settings.readInt("Config", "ViewStartLogHelp", 1)) PostMessageW(dialog, WM_COMMAND, 71, 0);
+  if (settings.readInt("Config", "ViewStartLogHelp", 1)) PostMessageW(dialog, WM_COMMAND, CMD_START_HELP, 0);
   // 15. Look for the player now and every 4 s; start it when asked to. Resuming saved downloads
   // is not built yet.
   setPlayButtons(dialog, false);
   SetTimer(dialog, kTimerFindPlayer, kFindPlayerPeriod, nullptr);
   PostMessageW(dialog, WM_TIMER, kTimerFindPlayer, 0);
   if (settings.readInt("Config", "ExecWinampAtStart", 0) && !FindWindowW(L"Winamp v1.x", nullptr))
-    PostMessageW(dialog, WM_COMMAND, 78, 0);
+    PostMessageW(dialog, WM_COMMAND, CMD_START_PLAYER, 0);
   fitToolbarOnFirstRun(dialog, settings);
   updateStrip(dialog);
   return TRUE;
@@ -285,7 +301,7 @@ INT_PTR CALLBACK mainWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       if (closeAction(shellFlags().trayMode) == CloseAction::Hide)
         hideToTray(dialog);
       else
-        PostMessageW(dialog, WM_COMMAND, 81, 0);
+        PostMessageW(dialog, WM_COMMAND, CMD_EXIT, 0);
       return TRUE;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:  // the class has CS_DBLCLKS: a quick second press comes as this

@@ -12,6 +12,7 @@
 #include "cast/winamp_win.h"
 #include "catalog/catalog_settings.h"
 #include "catalog/html_list.h"
+#include "core/command_ids.h"
 #include "core/data_folders.h"
 #include "core/files.h"
 #include "core/format.h"
@@ -295,54 +296,55 @@ TargetServices targetServices(HWND owner) {
 
 void onResultSelectionChanged(HWND dialog, const NMLISTVIEW* change) {
   if (!tagViewWindow() || !(change->uChanged & LVIF_STATE)) return;
-  if ((change->uOldState ^ change->uNewState) & LVIS_SELECTED) PostMessageW(dialog, WM_COMMAND, 49, 0);
+  if ((change->uOldState ^ change->uNewState) & LVIS_SELECTED)
+    PostMessageW(dialog, WM_COMMAND, CMD_TAG_VIEW_REFRESH, 0);
 }
 
 void onResultAction(HWND dialog, int id) {
   switch (id) {
-    case 30:
+    case CMD_HTML_LIST:
       writeHtmlList(dialog);
       return;
-    case 35:
+    case CMD_STOP_PLAYBACK_WAIT:
       waitForStop(dialog, kFadeOutTitle, winampStopProbe());
       return;
-    case 48:
+    case CMD_TAG_VIEW:
       openTagView(dialog, currentResultList());
       return;
-    case 49:
+    case CMD_TAG_VIEW_REFRESH:
       refreshTagView(currentResultList());
       return;
-    case 60:
+    case CMD_COPY_TARGETS:
       copyTargetsToClipboard(dialog);
       return;
-    case 61:
+    case CMD_COPY_FOLDER:
       copyFolderToClipboard(dialog);
       return;
-    case 63:
+    case CMD_DELETE_FILES:
       deleteFiles();
       return;
-    case 66:
+    case CMD_EDIT_TAGS:
       editTags(dialog);
       return;
-    case 70:
+    case CMD_DOWNLOAD_FILES:
       copyIntoFolder(dialog);
       return;
-    case 72:
+    case CMD_OPEN_FILE:
       playOrView(dialog, false);
       return;
-    case 73:
+    case CMD_PLAY:
       playOrView(dialog, true);
       return;
-    case 75: {
+    case CMD_ADD_TO_PLAYLIST: {
       HWND list = currentResultList();
       DiscState disc;
       handToPlayer(dialog, list ? selectedResultRows(list) : std::vector<ResultRow>{}, disc, false);
       return;
     }
-    case 77:
+    case CMD_STOP_PLAYER:
       stopPlayer();
       return;
-    case 78:
+    case CMD_START_PLAYER:
       startPlayer(dialog);
       return;
     default:

@@ -18,15 +18,13 @@
 #include "catalog/cd_dialogs_win.h"
 #include "catalog/res/cd_ids.h"
 #include "catalog/search_state.h"
+#include "core/command_ids.h"
 #include "core/fsys.h"
 #include "core/settings.h"
 #include "core/wintext_win.h"
 #include "tests/support/main_window_fixture_win.h"
 #include "tests/support/temp_folder.h"
-#include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
-#include "ui/shell_state.h"
-#include "wingui/toolkit_settings.h"
 
 namespace {
 
@@ -264,25 +262,12 @@ class CdWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!sxtest::haveDisplay()) GTEST_SKIP() << "NOT TESTED: no X display for windows; run this binary under xvfb-run -a";
-    settings_.eraseFile();
-    settings_.writeInts("Config", "ViewStartLogHelp", 0);
     home_path_ = home_.file("");
-    sx::setToolkitSettings(&settings_);
-    sx::runState().exitCommitted = false;
-    sx::searchFlags().running = false;
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    ASSERT_TRUE(sx::registerWindowClasses(instance));
-    main_ = sx::createMainWindow(instance);
+    main_ = mainWindow_.open();
     ASSERT_NE(main_, nullptr);
-    ShowWindow(main_, SW_SHOWNORMAL);
-    sxtest::pump(200);
   }
   void TearDown() override {
-    if (main_ && IsWindow(main_)) {
-      PostMessageW(main_, WM_COMMAND, 81, 0);
-      EXPECT_TRUE(sxtest::pumpUntilQuit(main_, 5000));
-    }
-    sx::setToolkitSettings(nullptr);
+    EXPECT_TRUE(mainWindow_.close());
     sx::searchFlags().running = false;
     if (mapped_) defineDrive(kDriveLetter, "");
     for (const std::string& name : home_.names()) sx::removeFile(home_.file(name));
@@ -332,6 +317,7 @@ class CdWindow : public ::testing::Test {
   sxtest::TempFolder disc_{"cd_disc"};
   std::string home_path_;
   sx::Settings settings_{home_.file("sonarix.INI")};
+  sxtest::MainWindowFixture mainWindow_{settings_};
   HWND main_ = nullptr;
   bool mapped_ = false;
 };
@@ -348,7 +334,7 @@ TEST_F(CdWindow, DiscsAreReadMergedAndFound) {
   bool asked[5] = {};
   TitleStep device, characters, first, again;
   std::string made1, overwrite, made2, empty;
-  run(80, [&] {
+  run(CMD_READ_BACKUP_CD, [&] {
     // The first disc: the title is checked and the dialog stays open on a refusal.
     asked[0] = insertDisc(IDOK);
     device = typeTitle("con", true);
@@ -391,7 +377,7 @@ TEST_F(CdWindow, DiscsAreReadMergedAndFound) {
   // Both discs into the default merged catalogue.
   std::vector<std::string> discs, merged;
   std::string name, confirm;
-  run(65, [&] {
+  run(CMD_MERGE_CD_CATALOGUES, [&] {
     HWND dialog = waitFor([](HWND w) { return captioned(w, "합침 목록 파일 합치기"); });
     if (!dialog) return;
     discs = listTexts(dialog, IDC_MERGE_CDL);
@@ -445,7 +431,7 @@ TEST_F(CdWindow, MergeDialogRefusesThenReplacesADiscInPlace) {
   std::vector<Refusal> refusals;
   std::string copied, question;
   bool toggledOff = false;
-  run(65, [&] {
+  run(CMD_MERGE_CD_CATALOGUES, [&] {
     HWND dialog = waitFor([](HWND w) { return captioned(w, "합침 목록 파일 합치기"); });
     if (!dialog) return;
     auto refuse = [&] {
@@ -579,7 +565,7 @@ TEST_F(CdWindow, StoppedReadKeepsWhatItListed) {
 
   std::string status, made;
   bool progressShown = false;
-  run(80, [&] {
+  run(CMD_READ_BACKUP_CD, [&] {
     insertDisc(IDOK);
     typeTitle("큰디스크", false);
     HWND progress = waitFor([](HWND w) { return captioned(w, "파일 목록 작성하고 있습니다"); });
@@ -611,7 +597,7 @@ TEST_F(CdWindow, WithoutRemovableDrivesOnlyTheMessage) {
   if (!sx::backupDrives().empty()) GTEST_SKIP() << "NOT TESTED: the prefix has removable or CD-ROM drives";
   std::string message;
   bool titleAsked = false;
-  run(80, [&] {
+  run(CMD_READ_BACKUP_CD, [&] {
     message = answerBox(IDOK);
     titleAsked = waitFor(isInput, 500) != nullptr;
   });

@@ -18,7 +18,6 @@
 #include "tests/support/main_window_fixture_win.h"
 #include "tests/support/modal_guard_win.h"
 #include "tests/support/temp_folder.h"
-#include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 #include "wingui/listview_win.h"
 #include "wingui/toolkit_settings.h"
@@ -116,13 +115,9 @@ class LocationDialogs : public ::testing::Test {
 // is reloaded on OK, and a group with a description shows it in the field.
 TEST_F(LocationDialogs, MainWindowCreatesGroupsAndShowsTheSelectedOne) {
   REQUIRE_DISPLAY();
-  settings_.writeInts("Config", "ViewStartLogHelp", 0);
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  ASSERT_TRUE(sx::registerWindowClasses(instance));
-  HWND main = sx::createMainWindow(instance);
+  sxtest::MainWindowFixture fixture(settings_);
+  HWND main = fixture.open();
   ASSERT_NE(main, nullptr);
-  ShowWindow(main, SW_SHOWNORMAL);
-  sxtest::pump(200);
   HWND combo = GetDlgItem(main, IDC_LOCATION_GROUP);
   EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
   EXPECT_EQ(windowText(GetDlgItem(main, IDC_LOCATION_TEXT)), "");
@@ -195,8 +190,7 @@ TEST_F(LocationDialogs, MainWindowCreatesGroupsAndShowsTheSelectedOne) {
   EXPECT_EQ(windowText(GetDlgItem(main, IDC_LOCATION_TEXT)), "락 모음");
   EXPECT_EQ(sx::currentGroupTitle(settings_), "Rock");
 
-  PostMessageW(main, WM_COMMAND, 81, 0);
-  EXPECT_TRUE(sxtest::pumpUntilQuit(main, 5000));
+  EXPECT_TRUE(fixture.exitAndWait());
 }
 
 // Editing and deleting in the manager: the duplicate title, the locked default title, the

@@ -16,16 +16,14 @@
 #include "catalog/list_file.h"
 #include "catalog/locations.h"
 #include "catalog/refresh_dialog_win.h"
+#include "core/command_ids.h"
 #include "core/fsys.h"
 #include "core/settings.h"
 #include "core/wintext_win.h"
 #include "tests/support/main_window_fixture_win.h"
 #include "tests/support/modal_guard_win.h"
 #include "tests/support/temp_folder.h"
-#include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
-#include "ui/shell_state.h"
-#include "wingui/toolkit_settings.h"
 
 namespace {
 
@@ -72,27 +70,15 @@ std::string boxText(HWND box) {
 // Routes messages like the program's loop for a while, noting every text the status line shows
 // (the player timer may overwrite it between two looks).
 void pumpNoting(HWND main, DWORD milliseconds, std::set<std::string>* statuses, const std::function<bool()>& done = {}) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < milliseconds) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (!IsWindow(main) || !IsDialogMessageW(main, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      if (statuses && IsWindow(main)) statuses->insert(windowText(GetDlgItem(main, IDC_STATUS_LINE)));
-    }
-    if (done && done()) return;
-    Sleep(10);
-  }
+  sxtest::routeMessages(main, milliseconds, done, [&] {
+    if (statuses && IsWindow(main)) statuses->insert(windowText(GetDlgItem(main, IDC_STATUS_LINE)));
+  });
 }
 
 class RefreshWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!sxtest::haveDisplay()) GTEST_SKIP() << "NOT TESTED: no X display for windows; run this binary under xvfb-run -a";
-    settings_.eraseFile();
-    settings_.writeInts("Config", "ViewStartLogHelp", 0);
     location_ = music_.file("");  // the folder with its "\"
     ASSERT_TRUE(sx::writeGroups(settings_, {{"기본검색", "", location_}}));
     ASSERT_TRUE(sxtest::writeAll(music_.file("봄날.mp3"), mp3Bytes(20)));
@@ -101,27 +87,16 @@ class RefreshWindow : public ::testing::Test {
     sx::ListLocation list;
     ASSERT_TRUE(sx::locationListFile(location_, home_.file(""), &list));
     listPath_ = list.listPath;
-    sx::setToolkitSettings(&settings_);
-    sx::runState().exitCommitted = false;
-    sx::runState().refuseConnections = false;
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    ASSERT_TRUE(sx::registerWindowClasses(instance));
-    main_ = sx::createMainWindow(instance);
+    main_ = mainWindow_.open();
     ASSERT_NE(main_, nullptr);
-    ShowWindow(main_, SW_SHOWNORMAL);
-    sxtest::pump(200);
   }
   void TearDown() override {
-    if (main_ && IsWindow(main_)) {
-      PostMessageW(main_, WM_COMMAND, 81, 0);
-      EXPECT_TRUE(sxtest::pumpUntilQuit(main_, 5000));
-    }
+    EXPECT_TRUE(mainWindow_.close());
     sx::waitForListBuild();
-    sx::setToolkitSettings(nullptr);
     for (const std::string& name : music_.names()) sx::removeFile(music_.file(name));
   }
-  // Runs command 79 or 31 on the main window; while its dialog is open, act (on another thread)
-  // gets the dialog. Returns when the build has ended, with the texts the status line showed.
+  // Runs CMD_REFRESH or CMD_AUTO_REFRESH on the main window; while its dialog is open, act (on
+  // another thread) gets the dialog. Returns when the build has ended, with the texts the status line showed.
   std::set<std::string> refresh(WPARAM command, LPARAM lParam, const std::function<void(HWND)>& act) {
     // The driver acts on the dialog; a dialog still open afterwards is closed (and noted) so a
     // fault shows as a failure, not as a test that never returns.
@@ -153,6 +128,7 @@ class RefreshWindow : public ::testing::Test {
   sxtest::TempFolder home_{"refresh_home"};
   sxtest::TempFolder music_{"refresh_mp3"};
   sx::Settings settings_{home_.file("sonarix.INI")};
+  sxtest::MainWindowFixture mainWindow_{settings_};
   std::string location_;
   std::string listPath_;
   HWND main_ = nullptr;
@@ -164,7 +140,7 @@ TEST_F(RefreshWindow, BuildsTheSelectedLocationsAndReportsTheEnd) {
   std::string refusal;
   std::atomic<bool> stillOpen{false};
   std::vector<std::string> shown;
-  refresh(79, 0, [&](HWND dialog) {
+  refresh(CMD_REFRESH, 0, [&](HWND dialog) {
     if (!dialog) return;
     HWND list = GetDlgItem(dialog, sx::kRefreshList);
     const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
@@ -211,13 +187,13 @@ TEST_F(RefreshWindow, AutomaticModeBuildsWithoutInputAndTicksRebuildWhenAsked) {
   const std::string oldLine = "\"" + upper + "b.mp3\" \"OLDTITLE\" \"\" \"\" \"\" \"\" 0 -2 \"\" \"\"\r\n";
   ASSERT_TRUE(sxtest::writeAll(listPath_, oldLine));
 
-  std::set<std::string> statuses = refresh(31, 0, {});
+  std::set<std::string> statuses = refresh(CMD_AUTO_REFRESH, 0, {});
   EXPECT_FALSE(dialogLingered_);
   EXPECT_EQ(sxtest::readAll(listPath_), oldLine);
   EXPECT_TRUE(statuses.count("목록 작성을 마쳤습니다 (파일 2개)"));
 
   // lParam 1: the dialog ticks "새로작성" itself, so every file is read again.
-  statuses = refresh(31, 1, {});
+  statuses = refresh(CMD_AUTO_REFRESH, 1, {});
   EXPECT_FALSE(dialogLingered_);
   const std::string list = sxtest::readAll(listPath_);
   EXPECT_EQ(list.find("OLDTITLE"), std::string::npos) << list;
@@ -237,7 +213,7 @@ TEST_F(RefreshWindow, RunningBuildShowsTheWaitDialogForRefreshAndExit) {
   };
   ASSERT_TRUE(sx::startListBuild(job));
 
-  // 79 while it runs: only the wait dialog; Esc closes it and the build goes on.
+  // CMD_REFRESH while it runs: only the wait dialog; Esc closes it and the build goes on.
   bool waitShown = false, refreshShown = false;
   sxtest::ModalGuard guard({main_});
   std::thread driver([&] {
@@ -247,7 +223,7 @@ TEST_F(RefreshWindow, RunningBuildShowsTheWaitDialogForRefreshAndExit) {
     if (wait) PostMessageW(wait, WM_COMMAND, IDCANCEL, 0);
     guard.closeLeftovers();
   });
-  PostMessageW(main_, WM_COMMAND, 79, 0);
+  PostMessageW(main_, WM_COMMAND, CMD_REFRESH, 0);
   pumpNoting(main_, 1500, nullptr);
   driver.join();
   EXPECT_TRUE(waitShown);
@@ -273,8 +249,7 @@ TEST_F(RefreshWindow, RunningBuildShowsTheWaitDialogForRefreshAndExit) {
     stillWaiting = IsWindow(wait) && IsWindow(main_);  // the build holds: nothing may go yet
     release = true;
   });
-  PostMessageW(main_, WM_COMMAND, 81, 0);
-  const bool quit = sxtest::pumpUntilQuit(main_, 10000);
+  const bool quit = mainWindow_.exitAndWait(10000);
   stopper.join();
   release = true;
   EXPECT_TRUE(exitWaitShown);

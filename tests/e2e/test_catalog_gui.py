@@ -9,6 +9,7 @@ from pathlib import Path
 import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import commands  # noqa: E402
 import gui  # noqa: E402
 import media_fixtures as mf  # noqa: E402
 from test_catalog import list_name, upper_ascii  # noqa: E402
@@ -21,8 +22,6 @@ REFRESH = "드라이브(또는 폴더) 새로고침"
 DEFAULT_GROUP = "기본검색"
 DESCRIPTION = "시험 음악"
 
-OPEN_MANAGER = 74
-REFRESH_COMMAND = 79
 LOCATION_FIELD = 97
 LOCATION_COMBO = 99
 WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK = 0x0201, 0x0202, 0x0203
@@ -72,7 +71,7 @@ def test_group_made_in_the_dialogs_is_refreshed(tmp_path, media):
         assert gui.list_items(main, LOCATION_COMBO) == []
 
         # The manager, "추가": a first group proposes the default title.
-        gui.post_command(main, OPEN_MANAGER)
+        gui.post_command(main, commands.LOCATION_MANAGER)
         manager = dialog(MANAGER, program.pid)
         gui.click(manager, 101)
         group = dialog(GROUP_ADD, program.pid)
@@ -99,7 +98,7 @@ def test_group_made_in_the_dialogs_is_refreshed(tmp_path, media):
         assert gui.get_text(main, LOCATION_FIELD) == DESCRIPTION
 
         # The refresh dialog lists the group's location; "모두선택", then "작성".
-        gui.post_command(main, REFRESH_COMMAND)
+        gui.post_command(main, commands.REFRESH)
         refresh = dialog(REFRESH, program.pid)
         assert [r["texts"] for r in gui.list_items(refresh, 100)] == [[folder]]
         gui.click(refresh, 101)
@@ -121,7 +120,7 @@ def test_group_made_in_the_dialogs_is_refreshed(tmp_path, media):
         # click on the location (the mouse messages the list box gets) starts the build at once.
         shutil.copyfile(media["cbr"], music / "넷째.mp3")
         (music / "변경").write_bytes(b"")
-        gui.post_command(main, REFRESH_COMMAND)
+        gui.post_command(main, commands.REFRESH)
         refresh = dialog(REFRESH, program.pid)
         box = next(c["hwnd"] for c in gui.list_children(refresh) if c["id"] == 100)
         at = (8 << 16) | 8  # inside the first row

@@ -10,12 +10,12 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
+import commands  # noqa: E402
 import gui  # noqa: E402
 import media_fixtures as mf  # noqa: E402
 from test_catalog import list_name  # noqa: E402
 from test_shell import BASE_CONFIG, MAIN_CLASS, MAIN_TITLE, write_ini  # noqa: E402
 
-FIND = 1
 SEARCH_TEXT = 98
 RESULT_TABS = 102
 RESULT_LIST = 104
@@ -85,10 +85,10 @@ class Window:
 
     def search(self, text):
         gui.set_text(self.hwnd, SEARCH_TEXT, text)
-        gui.post_command(self.hwnd, FIND)
+        gui.post_command(self.hwnd, commands.FIND)
 
     def wait_idle(self, timeout=60):
-        gui.wait_until(lambda: self.text(FIND) == FIND_TEXT, timeout=timeout, interval=0.2)
+        gui.wait_until(lambda: self.text(commands.FIND) == FIND_TEXT, timeout=timeout, interval=0.2)
 
     def rows(self):
         return gui.list_items(self.hwnd, RESULT_LIST)
@@ -186,8 +186,8 @@ def scanned(w):
 def test_second_press_stops_a_running_search(profile, window):
     w = window(big_profile(profile))
     w.search("hit")
-    gui.wait_until(lambda: w.text(FIND) == STOP_TEXT and w.text(STATUS_LINE) == "검색중입니다...")
-    gui.post_command(w.hwnd, FIND)
+    gui.wait_until(lambda: w.text(commands.FIND) == STOP_TEXT and w.text(STATUS_LINE) == "검색중입니다...")
+    gui.post_command(w.hwnd, commands.FIND)
     w.wait_idle(timeout=60)
     assert 0 <= scanned(w) < BIG_LINES * BIG_LISTS
     assert len(w.rows()) == 1001  # the rows found so far stay
@@ -198,7 +198,7 @@ def test_second_press_stops_a_running_search(profile, window):
 def test_exit_during_a_search_waits_for_it_and_ends_cleanly(profile, window):
     w = window(big_profile(profile))
     w.search("hit")
-    gui.wait_until(lambda: w.text(FIND) == STOP_TEXT)
+    gui.wait_until(lambda: w.text(commands.FIND) == STOP_TEXT)
     assert w.close() == 0
     assert "MemLeak" not in w.program.stderr
 
@@ -221,7 +221,7 @@ def test_messages_history_and_user_genre(profile, window):
 
     w.search("")  # refused before any search starts
     assert answer_box(w) == "찾을 문자열을 입력해야 합니다"
-    assert w.text(FIND) == FIND_TEXT
+    assert w.text(commands.FIND) == FIND_TEXT
 
     # The list that was never built is reported once, after the other location was searched.
     w.search("hit")
@@ -237,9 +237,9 @@ def test_messages_history_and_user_genre(profile, window):
     assert [r["texts"][0] for r in gui.list_items(w.hwnd, SEARCH_TEXT)] == history
 
     # Item search with a typed genre of the user's own: it joins the genre list.
-    gui.post_command(w.hwnd, 100)
+    gui.post_command(w.hwnd, commands.ITEM_SEARCH)
     gui.set_text(w.hwnd, 95, "내장르")
-    gui.post_command(w.hwnd, FIND)
+    gui.post_command(w.hwnd, commands.FIND)
     assert answer_box(w) == refresh
     w.wait_idle()
     genres = [r["texts"][0] for r in gui.list_items(w.hwnd, 95)]

@@ -6,6 +6,7 @@ import time
 
 import pytest
 
+import commands
 import gui
 
 MAIN_CLASS = "SonarixPlayToWinAmp"
@@ -195,16 +196,16 @@ def test_exit_leaves_no_leak_and_no_process(profile):
         hwnd = gui.wait_window(MAIN_CLASS, timeout=30, pid=program.pid)
         # The start help opened by itself; the help window and a not-yet function's notice too.
         gui.wait_window("#32770", "시작 도움말", timeout=10, pid=program.pid)
-        gui.post_command(hwnd, 76)
+        gui.post_command(hwnd, commands.HELP)
         gui.wait_window("#32770", "도움말", timeout=10, pid=program.pid)
-        gui.post_command(hwnd, 84)
+        gui.post_command(hwnd, commands.OPTIONS)
         notice = gui.wait_window("#32770", MAIN_TITLE, timeout=10, pid=program.pid)
         assert "이 기능은 아직 준비되지 않았습니다" in gui.get_text(notice, 0xFFFF)
         gui.send_message(notice, gui.WM_COMMAND, gui.IDOK, 0)
         gui.wait_gone("#32770", MAIN_TITLE, timeout=10, pid=program.pid)
         assert len(processes_running(folder / "sonarix.exe")) == 1
         # The close button ends the program; the open help windows go with it.
-        gui.click(hwnd, 46)
+        gui.click(hwnd, commands.CLOSE_BUTTON)
         assert program.wait_exit(timeout=30) == 0
     finally:
         program.kill()
@@ -233,10 +234,10 @@ def test_tray_mode_hides_instead_of_closing(profile):
         gui.wait_until(lambda: not visible())
         gui.send_message(hwnd, *tray_click)
         gui.wait_until(visible)
-        gui.post_command(hwnd, 2)  # Esc
+        gui.post_command(hwnd, commands.ESCAPE)
         gui.wait_until(lambda: not visible())
         assert program.running
-        gui.post_command(hwnd, 81)  # the tray menu's "종료(&X)"
+        gui.post_command(hwnd, commands.EXIT)  # the tray menu's "종료(&X)"
         assert program.wait_exit(timeout=20) == 0
     finally:
         program.kill()
@@ -249,7 +250,7 @@ def test_error_log_opens_in_notepad_with_a_quoted_path(profile):
     notepad = None
     try:
         hwnd = gui.wait_window(MAIN_CLASS, timeout=30, pid=program.pid)
-        gui.post_command(hwnd, 33)
+        gui.post_command(hwnd, commands.OPEN_ERROR_LOG)
         notepad = gui.wait_window("Notepad", timeout=20, title_contains="MakeListErr.log")
         assert close_and_wait(program, hwnd) == 0
     finally:

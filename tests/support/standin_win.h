@@ -5,19 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/fsys.h"
 #include "core/wintext_win.h"
+#include "tests/support/main_window_fixture_win.h"  // haveDisplay
 
 namespace sxtest {
 
-inline bool haveDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  return display && *display;
-}
 #define REQUIRE_DISPLAY()                                                                        \
   if (!sxtest::haveDisplay()) GTEST_SKIP() << "NOT TESTED: no X display for the player's windows; " \
                                               "run this binary under xvfb-run -a"

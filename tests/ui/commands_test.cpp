@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "core/command_ids.h"
 #include "ui/main_timers.h"
+#include "ui/res/main_ids.h"
 
 namespace {
 
@@ -16,20 +18,33 @@ TEST(Commands, TableKinds) {
     CommandKind kind;
   };
   const Case cases[] = {
-      {1, CommandKind::Find},         {2, CommandKind::Escape},       {33, CommandKind::OpenErrorLog},
-      {41, CommandKind::NotYetText},  {46, CommandKind::CloseButton}, {50, CommandKind::CloseTab},
-      {62, CommandKind::SelectAll},   {71, CommandKind::StartHelp},   {76, CommandKind::Help},
-      {81, CommandKind::Exit},        {98, CommandKind::TypingPause}, {100, CommandKind::SearchKind},
-      {101, CommandKind::SearchKind}, {84, CommandKind::NotYet},      {73, CommandKind::ResultAction},
-      {89, CommandKind::NotYet},      {90, CommandKind::Unknown},     {116, CommandKind::Unknown},
-      {74, CommandKind::LocationManager}, {99, CommandKind::LocationGroup},
+      {CMD_FIND, CommandKind::Find},
+      {CMD_ESCAPE, CommandKind::Escape},
+      {CMD_OPEN_ERROR_LOG, CommandKind::OpenErrorLog},
+      {CMD_NEW_REQUEST, CommandKind::NotYetText},
+      {CMD_CLOSE_BUTTON, CommandKind::CloseButton},
+      {CMD_CLOSE_TAB, CommandKind::CloseTab},
+      {CMD_SELECT_ALL, CommandKind::SelectAll},
+      {CMD_START_HELP, CommandKind::StartHelp},
+      {CMD_HELP, CommandKind::Help},
+      {CMD_EXIT, CommandKind::Exit},
+      {CMD_SEARCH_TEXT_EDIT, CommandKind::TypingPause},
+      {CMD_ITEM_SEARCH, CommandKind::SearchKind},
+      {CMD_GENERAL_SEARCH, CommandKind::SearchKind},
+      {CMD_OPTIONS, CommandKind::NotYet},
+      {CMD_PLAY, CommandKind::ResultAction},
+      {CMD_RESUME_DOWNLOADS, CommandKind::NotYet},
+      {IDC_TITLE, CommandKind::Unknown},  // controls that give no command
+      {IDC_STATUS_LINE, CommandKind::Unknown},
+      {CMD_LOCATION_MANAGER, CommandKind::LocationManager},
+      {CMD_LOCATION_GROUP, CommandKind::LocationGroup},
       {0, CommandKind::Unknown},
   };
   for (const auto& c : cases) EXPECT_EQ(sx::commandFor(c.id).kind, c.kind) << c.id;
   // Combo notifications: only the one the command names.
-  EXPECT_EQ(sx::commandFor(98).notifyCode, 5);
-  EXPECT_EQ(sx::commandFor(99).notifyCode, 1);
-  EXPECT_EQ(sx::commandFor(84).notifyCode, -1);
+  EXPECT_EQ(sx::commandFor(CMD_SEARCH_TEXT_EDIT).notifyCode, 5);
+  EXPECT_EQ(sx::commandFor(CMD_LOCATION_GROUP).notifyCode, 1);
+  EXPECT_EQ(sx::commandFor(CMD_OPTIONS).notifyCode, -1);
 }
 
 TEST(Commands, EveryLaterFunctionHasANameAndTheSharedText) {
@@ -62,7 +77,7 @@ TEST(Commands, EnterEscCloseAndSystemMenu) {
   EXPECT_EQ(sx::closeAction(false), sx::CloseAction::Exit);
 
   using sx::SystemCommandAction;
-  EXPECT_EQ(sx::systemCommandAction(84, false), SystemCommandAction::Command);
+  EXPECT_EQ(sx::systemCommandAction(CMD_OPTIONS, false), SystemCommandAction::Command);
   EXPECT_EQ(sx::systemCommandAction(0xF020, true), SystemCommandAction::Hide);
   EXPECT_EQ(sx::systemCommandAction(0xF022, true), SystemCommandAction::Hide);  // low bits are the system's
   EXPECT_EQ(sx::systemCommandAction(0xF020, false), SystemCommandAction::Default);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "core/command_ids.h"
 #include "core/settings.h"
 #include "core/wintext_win.h"
 #include "tests/support/main_window_fixture_win.h"
@@ -27,12 +28,10 @@
 #include "ui/shell_state.h"
 #include "wingui/listview_win.h"
 #include "wingui/modeless_table.h"
-#include "wingui/toolkit_settings.h"
 
 namespace {
 
 using sxtest::pump;
-using sxtest::pumpUntilQuit;
 
 std::string textOf(HWND window) { return sxtest::windowText(window); }
 
@@ -63,21 +62,15 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
 
   sxtest::TempFolder folder("mainwin");
   sx::Settings settings(folder.file("sonarix.INI"));
-  settings.eraseFile();  // a run that was killed may have left one under the same name
-  settings.writeInts("Config", "ViewStartLogHelp", 0);
+  sxtest::MainWindowFixture fixture(settings);
   settings.writeText("SonarixCtrlData", "98", "사랑");
   settings.writeText("SonarixCtrlData", "100", "0");  // item search
   settings.writeText("SonarixCtrlData", "113", "0");
   settings.writeList("FindStrHistory", {"사랑", "이별"}, true);
   settings.writeList("UserGenre", {"발라드"});
-  sx::setToolkitSettings(&settings);
 
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  ASSERT_TRUE(sx::registerWindowClasses(instance));
-  HWND main = sx::createMainWindow(instance);
+  HWND main = fixture.open();
   ASSERT_NE(main, nullptr);
-  ShowWindow(main, SW_SHOWNORMAL);
-  pump(300);
   EXPECT_EQ(sx::mainWindow(), main);
   EXPECT_EQ(FindWindowW(sx::kMainWindowClass, nullptr), main);
   EXPECT_EQ(textOf(main), "MP3 파일 검색 프로그램 Ver 3.21");
@@ -88,8 +81,13 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   // Toolbar: ten buttons and three separators in order, with their images.
   HWND bar = GetDlgItem(main, IDC_TOOLBAR);
   ASSERT_NE(bar, nullptr);
-  const int expected[][2] = {{67, 6}, {68, 7}, {64, 5}, {0, -1}, {79, 4}, {0, -1}, {40, 2},
-                             {32, 9}, {78, 3}, {37, 0}, {47, 10}, {0, -1}, {84, 8}};
+  const int expected[][2] = {{CMD_LOGIN, 6},           {CMD_REMOTE_USERS, 7},
+                             {CMD_DOWNLOAD_STATUS, 5}, {0, -1},
+                             {CMD_REFRESH, 4},         {0, -1},
+                             {CMD_TAG_EDITOR, 2},      {CMD_MP3_CUTTER, 9},
+                             {CMD_START_PLAYER, 3},    {CMD_BROADCAST_AUTO_CONNECT, 0},
+                             {CMD_AUTO_COPY, 10},      {0, -1},
+                             {CMD_OPTIONS, 8}};
   ASSERT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 13);
   for (int i = 0; i < 13; ++i) {
     TBBUTTON b{};
@@ -116,7 +114,11 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   HMENU menu = GetSystemMenu(main, FALSE);
   std::vector<int> ids;
   for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) ids.push_back(static_cast<int>(GetMenuItemID(menu, i)));
-  const std::vector<int> ours = {84, 87, 0, 80, 65, 0, 37, 0, 67, 68, 64, 0, 71};
+  const std::vector<int> ours = {CMD_OPTIONS, CMD_UPGRADE_CHECK, 0,
+                                 CMD_READ_BACKUP_CD, CMD_MERGE_CD_CATALOGUES, 0,
+                                 CMD_BROADCAST_AUTO_CONNECT, 0,
+                                 CMD_LOGIN, CMD_REMOTE_USERS, CMD_DOWNLOAD_STATUS, 0,
+                                 CMD_START_HELP};
   auto close = std::find(ids.begin(), ids.end(), static_cast<int>(SC_CLOSE));
   ASSERT_NE(close, ids.end());
   ASSERT_GE(close - ids.begin(), static_cast<long>(ours.size()));
@@ -198,15 +200,15 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   EXPECT_EQ(ListView_GetItemCount(list), 0);
   EXPECT_EQ(GetDlgItem(main, IDC_RESULT_LIST), list);
   EXPECT_EQ(textOf(GetDlgItem(main, IDC_FOUND_COUNT)), "0");
-  // Closing the empty current tab (its close icon posts 50 with the index) needs no answer.
-  PostMessageW(main, WM_COMMAND, MAKEWPARAM(50, 0), 0);
+  // Closing the empty current tab (its close icon posts CMD_CLOSE_TAB with the index) needs no answer.
+  PostMessageW(main, WM_COMMAND, MAKEWPARAM(CMD_CLOSE_TAB, 0), 0);
   pump(100);
   EXPECT_EQ(tabLabels(tabs), std::vector<std::string>{"이별"});
   EXPECT_FALSE(IsWindow(list));
   EXPECT_EQ(GetDlgItem(main, IDC_RESULT_LIST), second);
   EXPECT_TRUE(IsWindowVisible(second));
   // The single empty tab keeps its list and goes back to its first label.
-  PostMessageW(main, WM_COMMAND, MAKEWPARAM(50, 0), 0);
+  PostMessageW(main, WM_COMMAND, MAKEWPARAM(CMD_CLOSE_TAB, 0), 0);
   pump(100);
   EXPECT_EQ(tabLabels(tabs), std::vector<std::string>{"찾은결과"});
   EXPECT_TRUE(IsWindow(second));
@@ -234,7 +236,7 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
     }
     if (guard.closeLeftovers() > 0) boxAppeared = true;  // one that came late
   });
-  PostMessageW(main, WM_COMMAND, MAKEWPARAM(50, 0), 0);
+  PostMessageW(main, WM_COMMAND, MAKEWPARAM(CMD_CLOSE_TAB, 0), 0);
   pump(300);
   watcher.join();
   EXPECT_FALSE(boxAppeared);
@@ -272,8 +274,7 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
 
   // Exit: no worker runs, so no dialog; the form is saved, the locks and the window go.
   SetDlgItemTextW(main, IDC_TITLE, sx::toWide("봄날").c_str());
-  PostMessageW(main, WM_COMMAND, 81, 0);
-  EXPECT_TRUE(pumpUntilQuit(main, 5000));
+  EXPECT_TRUE(fixture.exitAndWait());
   EXPECT_FALSE(IsWindow(main));
   EXPECT_EQ(sx::mainWindow(), nullptr);
   EXPECT_EQ(sx::transferRegistry(), nullptr);
@@ -286,9 +287,7 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   EXPECT_TRUE(settings.value("DlgPos", "Sonarix").has_value());
 
   // Opened again at the remembered size, the children follow that size as well.
-  sx::shellFlags().exitCommitted = false;
-  sx::shellFlags().refuseConnections = false;
-  main = sx::createMainWindow(instance);
+  main = fixture.open();
   ASSERT_NE(main, nullptr);
   RECT w2, c2;
   GetWindowRect(main, &w2);
@@ -298,9 +297,7 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   const RECT f2 = rectIn(main, GetDlgItem(main, IDC_FIND));
   EXPECT_EQ(c2.right - f2.right, closeGap);
   EXPECT_EQ(rectIn(main, GetDlgItem(main, IDC_RESULT_LIST)).right, listRightAtExit);
-  PostMessageW(main, WM_COMMAND, 81, 0);
-  EXPECT_TRUE(pumpUntilQuit(main, 5000));
-  sx::setToolkitSettings(nullptr);
+  EXPECT_TRUE(fixture.exitAndWait());
 }
 
 }  // namespace

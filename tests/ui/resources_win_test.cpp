@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/wintext_win.h"
+#include "core/command_ids.h"
 #include "ui/res/main_ids.h"
 
 namespace {
@@ -507,14 +508,16 @@ std::vector<std::pair<int, std::string>> popupItems(int menuId) {
 
 TEST(ShellResources, MenusHoldTheirCommands) {
   const std::vector<std::pair<int, std::string>> context = {
-      {30, "모든항목목록만들기"},    {48, "선택한파일 태그보기"},   {60, "선택한파일 목록복사"},
-      {61, "선택한파일 디렉토리복사"}, {62, "모든항목선택"},         {63, "선택한파일 삭제"},
-      {66, "선택한파일 태그수정"},    {70, "선택한파일 다운받기"},   {72, "선택한파일 내용보기"},
-      {85, "선택한파일 미니바다에 올리기"},
+      {CMD_HTML_LIST, "모든항목목록만들기"},     {CMD_TAG_VIEW, "선택한파일 태그보기"},
+      {CMD_COPY_TARGETS, "선택한파일 목록복사"}, {CMD_COPY_FOLDER, "선택한파일 디렉토리복사"},
+      {CMD_SELECT_ALL, "모든항목선택"},          {CMD_DELETE_FILES, "선택한파일 삭제"},
+      {CMD_EDIT_TAGS, "선택한파일 태그수정"},    {CMD_DOWNLOAD_FILES, "선택한파일 다운받기"},
+      {CMD_OPEN_FILE, "선택한파일 내용보기"},    {CMD_SEND_TO_P2P, "선택한파일 미니바다에 올리기"},
   };
   const std::vector<std::pair<int, std::string>> tray = {
-      {64, "받기상황보기"}, {67, "로그인"}, {68, "원격사용자관리"},     {71, "시작도움말보기"},
-      {81, "종료(&X)"},     {84, "설정"},   {87, "프로그램업그레이드"},
+      {CMD_DOWNLOAD_STATUS, "받기상황보기"},     {CMD_LOGIN, "로그인"},  {CMD_REMOTE_USERS, "원격사용자관리"},
+      {CMD_START_HELP, "시작도움말보기"},        {CMD_EXIT, "종료(&X)"}, {CMD_OPTIONS, "설정"},
+      {CMD_UPGRADE_CHECK, "프로그램업그레이드"},
   };
   EXPECT_EQ(popupItems(IDM_RESULT_CONTEXT), context);
   EXPECT_EQ(popupItems(IDM_TRAY), tray);
@@ -531,8 +534,15 @@ TEST(ShellResources, AcceleratorTableHasTheShortcuts) {
   const int ctrlAlt = FVIRTKEY | FCONTROL | FALT;
   const int alt = FVIRTKEY | FALT;
   const std::set<Entry> expected = {
-      {ctrlAlt, 'H', 36}, {ctrlAlt, 'X', 43}, {ctrlAlt, 'S', 44}, {ctrlAlt, 'C', 45}, {alt, 'J', 65},
-      {alt, 'T', 66},     {alt, 'R', 80},     {alt, 'S', 84},     {FVIRTKEY, VK_F1, 76},
+      {ctrlAlt, 'H', CMD_HTTP_TEST},
+      {ctrlAlt, 'X', CMD_XML_TEST},
+      {ctrlAlt, 'S', CMD_SERVER_SOCKET_TEST},
+      {ctrlAlt, 'C', CMD_CLIENT_SOCKET_TEST},
+      {alt, 'J', CMD_MERGE_CD_CATALOGUES},
+      {alt, 'T', CMD_EDIT_TAGS},
+      {alt, 'R', CMD_READ_BACKUP_CD},
+      {alt, 'S', CMD_OPTIONS},
+      {FVIRTKEY, VK_F1, CMD_HELP},
   };
   EXPECT_EQ(got, expected);
   DestroyAcceleratorTable(table);

@@ -14,73 +14,34 @@
 #include <vector>
 
 #include "catalog/result_targets.h"
+#include "core/command_ids.h"
 #include "core/data_folders.h"
 #include "core/files.h"
 #include "core/settings.h"
 #include "core/shell_win.h"
 #include "core/wintext_win.h"
+#include "tests/support/main_window_fixture_win.h"
 #include "tests/support/standin_win.h"
 #include "tests/support/temp_folder.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/result_actions_win.h"
-#include "ui/shell_state.h"
 #include "wingui/listview_win.h"
-#include "wingui/toolkit_settings.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string textOf(HWND window) {
-  wchar_t text[512] = {};
-  GetWindowTextW(window, text, 512);
-  return sx::fromWide(text);
-}
+std::string textOf(HWND window) { return sxtest::windowText(window); }
 
-void pumpFor(DWORD milliseconds) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < milliseconds) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(10);
-  }
-}
+using sxtest::pump;
+using sxtest::pumpUntil;
 
-bool pumpUntil(const std::function<bool()>& done, DWORD milliseconds) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < milliseconds) {
-    if (done()) return true;
-    pumpFor(20);
-  }
-  return done();
-}
-
-// A main window of its own settings file, closed with the exit command.
+// A main window of its own settings file.
 class MainWindow {
  public:
-  MainWindow() : folder_("actions"), settings_(folder_.file("sonarix.INI")) {
-    settings_.eraseFile();
-    settings_.writeInts("Config", "ViewStartLogHelp", 0);
-    sx::setToolkitSettings(&settings_);
-    sx::shellFlags().exitCommitted = false;
-    sx::shellFlags().refuseConnections = false;
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (sx::registerWindowClasses(instance)) window_ = sx::createMainWindow(instance);
-    if (window_) {
-      ShowWindow(window_, SW_SHOWNORMAL);
-      pumpFor(200);
-    }
-  }
-  ~MainWindow() {
-    if (window_ && IsWindow(window_)) {
-      PostMessageW(window_, WM_COMMAND, 81, 0);
-      pumpUntil([&] { return !IsWindow(window_); }, 5000);
-    }
-    sx::setToolkitSettings(nullptr);
+  MainWindow() : folder_("actions"), settings_(folder_.file("sonarix.INI")), fixture_(settings_) {
+    window_ = fixture_.open();
   }
   HWND window() const { return window_; }
   HWND list() const { return GetDlgItem(window_, IDC_RESULT_LIST); }
@@ -105,6 +66,7 @@ class MainWindow {
  private:
   sxtest::TempFolder folder_;
   sx::Settings settings_;
+  sxtest::MainWindowFixture fixture_;
   HWND window_ = nullptr;
 };
 
@@ -207,7 +169,7 @@ TEST(ResultActions, PlayAddStopFollowTheStandInPlayer) {
   main.addRow("[HDD] 음악", "C:\\음악\\", "하나.mp3", 9, "가수", "첫곡");
   main.select({0});
   sx::removeFile(sx::temporaryFolder() + "SONARIX.M3U");
-  SendMessageW(w, WM_COMMAND, 75, 0);
+  SendMessageW(w, WM_COMMAND, CMD_ADD_TO_PLAYLIST, 0);
   EXPECT_EQ(sx::pathKindOf(sx::temporaryFolder() + "SONARIX.M3U"), sx::PathKind::Absent);
 
   // The player starts after the program; timer 1 finds it.
@@ -233,23 +195,23 @@ TEST(ResultActions, PlayAddStopFollowTheStandInPlayer) {
   // A text file first (the first selected row is the topmost): it is opened with its program
   // (here it does not exist) and nothing plays.
   main.select({2, 3});
-  SendMessageW(w, WM_COMMAND, 73, 0);
-  pumpFor(200);
+  SendMessageW(w, WM_COMMAND, CMD_PLAY, 0);
+  pump(200);
   // A disc row first: the question for its drive; Cancel ends the command.
   main.select({4, 5});
   {
     BoxAnswers answers(w, {IDCANCEL});
-    PostMessageW(w, WM_COMMAND, 73, 0);
-    pumpFor(300);
+    PostMessageW(w, WM_COMMAND, CMD_PLAY, 0);
+    pump(300);
     answers.join();
     EXPECT_EQ(answers.texts, std::vector<std::string>{"E:에 CD나 메모리카드를 넣으세요"});
   }
-  pumpFor(100);
+  pump(100);
   EXPECT_EQ(player.lines(), Lines{}) << "nothing reached the player";
   EXPECT_EQ(sx::pathKindOf(m3u), sx::PathKind::Absent);
 
   main.select({0, 1, 3});
-  PostMessageW(w, WM_COMMAND, 73, 0);
+  PostMessageW(w, WM_COMMAND, CMD_PLAY, 0);
   ASSERT_TRUE(pumpUntil([&] { return lineAt(player.lines(), "command 40045") >= 0; }, 6000)) << [&] {
     std::string all;
     for (const auto& l : player.lines()) all += l + "\n";
@@ -287,15 +249,15 @@ TEST(ResultActions, PlayAddStopFollowTheStandInPlayer) {
   // Add: the play list is appended, nothing else happens.
   const size_t before = player.lines().size();
   main.select({1});
-  SendMessageW(w, WM_COMMAND, 75, 0);
-  pumpFor(200);
+  SendMessageW(w, WM_COMMAND, CMD_ADD_TO_PLAYLIST, 0);
+  pump(200);
   const Lines all = player.lines();
   const Lines afterAdd(all.begin() + static_cast<long>(std::min(before, all.size())), all.end());
   EXPECT_EQ(afterAdd, (Lines{"copydata 100 " + std::to_string(m3u.size() + 1) + " " + m3u, "entry C:\\음악\\둘.mp3"}));
   EXPECT_EQ(sxtest::readAll(m3u), "C:\\음악\\둘.mp3\r\n");
 
   // Stop: the fade-out command.
-  SendMessageW(w, WM_COMMAND, 77, 0);
+  SendMessageW(w, WM_COMMAND, CMD_STOP_PLAYER, 0);
   EXPECT_TRUE(pumpUntil([&] {
     const Lines l = player.lines();
     return std::count(l.begin(), l.end(), "command 40147") == 2;
@@ -323,7 +285,7 @@ TEST(ResultActions, DeleteRemovesExactlyTheSelectedDiskFilesAndRows) {
   main.select({0, 1, 3, 4});
   {
     BoxAnswers answers(main.window(), {IDOK, IDOK, IDNO});
-    PostMessageW(main.window(), WM_COMMAND, 63, 0);
+    PostMessageW(main.window(), WM_COMMAND, CMD_DELETE_FILES, 0);
     pumpUntil([&] { return ListView_GetItemCount(main.list()) < 6; }, 6000);
     answers.join();
     ASSERT_EQ(answers.texts.size(), 3u);
@@ -346,10 +308,10 @@ TEST(ResultActions, DeleteRemovesExactlyTheSelectedDiskFilesAndRows) {
   main.select({0, 2});
   {
     BoxAnswers answers(main.window(), {IDOK, IDOK, IDYES});
-    PostMessageW(main.window(), WM_COMMAND, 63, 0);
-    pumpFor(300);
+    PostMessageW(main.window(), WM_COMMAND, CMD_DELETE_FILES, 0);
+    pump(300);
     answers.join();
-    pumpFor(100);
+    pump(100);
     EXPECT_EQ(answers.texts.size(), 3u);
   }
   EXPECT_EQ(ListView_GetItemCount(list), 3);
@@ -366,7 +328,7 @@ TEST(ResultActions, TagViewClipboardAndDropList) {
   sx::setCellText(main.list(), 0, sx::kColumnComment, "첫줄\\n둘째줄");
   sx::setCellText(main.list(), 1, 18, "V2 설명");
   main.select({0});
-  SendMessageW(w, WM_COMMAND, 48, 0);
+  SendMessageW(w, WM_COMMAND, CMD_TAG_VIEW, 0);
   HWND view = FindWindowW(L"#32770", L"MP3 태그 보기");
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(textOf(GetDlgItem(view, 121)), "[HDD] 음악");
@@ -376,14 +338,14 @@ TEST(ResultActions, TagViewClipboardAndDropList) {
   EXPECT_EQ(textOf(GetDlgItem(view, 102)), "가수");
   EXPECT_EQ(textOf(GetDlgItem(view, 106)), "첫줄\r\n둘째줄");
   EXPECT_EQ(textOf(GetDlgItem(view, 996)), "ViewMp3Tag");
-  // A selection change while it is open refreshes it (49 is posted).
+  // A selection change while it is open refreshes it (CMD_TAG_VIEW_REFRESH is posted).
   main.select({1});
-  pumpFor(200);
+  pump(200);
   EXPECT_EQ(textOf(GetDlgItem(view, 123)), "둘.mp3");
   EXPECT_EQ(textOf(GetDlgItem(view, 113)), "V2 설명");
   EXPECT_EQ(textOf(GetDlgItem(view, 106)), "");
-  // Command 48 again brings the same window forward.
-  SendMessageW(w, WM_COMMAND, 48, 0);
+  // CMD_TAG_VIEW again brings the same window forward.
+  SendMessageW(w, WM_COMMAND, CMD_TAG_VIEW, 0);
   EXPECT_EQ(FindWindowW(L"#32770", L"MP3 태그 보기"), view);
   SendMessageW(view, WM_COMMAND, IDCANCEL, 0);
   EXPECT_FALSE(IsWindow(view));
@@ -391,9 +353,9 @@ TEST(ResultActions, TagViewClipboardAndDropList) {
   // The clipboard: the targets (the disc row without a question), then the first row's folder.
   const std::string saved = sx::takeClipboardText();
   main.select({0, 1});
-  SendMessageW(w, WM_COMMAND, 60, 0);
+  SendMessageW(w, WM_COMMAND, CMD_COPY_TARGETS, 0);
   EXPECT_EQ(sx::takeClipboardText(), "C:\\음악\\하나.mp3\r\nE:\\앨범\\둘.mp3\r\n");
-  SendMessageW(w, WM_COMMAND, 61, 0);
+  SendMessageW(w, WM_COMMAND, CMD_COPY_FOLDER, 0);
   EXPECT_EQ(sx::takeClipboardText(), "C:\\음악\\");
   sx::restoreClipboardText(saved);
 

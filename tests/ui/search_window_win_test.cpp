@@ -11,12 +11,12 @@
 #include <thread>
 
 #include "core/settings.h"
+#include "core/command_ids.h"
 #include "tests/support/main_window_fixture_win.h"
 #include "tests/support/temp_folder.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 #include "wingui/listview_win.h"
-#include "wingui/toolkit_settings.h"
 
 namespace {
 
@@ -54,14 +54,9 @@ TEST(SearchWindow, ColumnClickSortsUnlessFillingAndCommandsOpenTheDialogs) {
   if (!sxtest::haveDisplay()) GTEST_SKIP() << "NOT TESTED: no X display for windows; run this binary under xvfb-run -a";
   sxtest::TempFolder folder("srchwin");
   sx::Settings settings(folder.file("sonarix.INI"));
-  settings.eraseFile();
-  settings.writeInts("Config", "ViewStartLogHelp", 0);
-  sx::setToolkitSettings(&settings);
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  ASSERT_TRUE(sx::registerWindowClasses(instance));
-  HWND main = sx::createMainWindow(instance);
+  sxtest::MainWindowFixture fixture(settings);
+  HWND main = fixture.open();
   ASSERT_NE(main, nullptr);
-  sxtest::pump(200);
 
   HWND list = GetDlgItem(main, IDC_RESULT_LIST);
   ASSERT_NE(list, nullptr);
@@ -77,7 +72,7 @@ TEST(SearchWindow, ColumnClickSortsUnlessFillingAndCommandsOpenTheDialogs) {
   clickColumn(main, list, 2);
   EXPECT_EQ(names(list), "a.mp3 b.mp3 c.mp3 ");
 
-  for (int command : {108, 82}) {
+  for (int command : {CMD_SEARCH_METHOD, CMD_SEARCH_TARGETS}) {
     std::string seen;
     std::atomic<bool> done{false};
     std::thread driver([&] {
@@ -88,12 +83,10 @@ TEST(SearchWindow, ColumnClickSortsUnlessFillingAndCommandsOpenTheDialogs) {
     while (!done) sxtest::pump(50);
     driver.join();
     sxtest::pump(200);
-    EXPECT_EQ(seen, command == 108 ? "SetSearchMethod" : "SelectSrchItem");
+    EXPECT_EQ(seen, command == CMD_SEARCH_METHOD ? "SetSearchMethod" : "SelectSrchItem");
   }
 
-  PostMessageW(main, WM_COMMAND, 81, 0);
-  EXPECT_TRUE(sxtest::pumpUntilQuit(main, 10000));
-  sx::setToolkitSettings(nullptr);
+  EXPECT_TRUE(fixture.exitAndWait(10000));
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
+#include "core/command_ids.h"
 #include "tests/support/main_window_fixture_win.h"
 #include "tests/support/temp_folder.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/shell_state.h"
-#include "wingui/toolkit_settings.h"
 
 namespace {
 
@@ -51,18 +51,11 @@ TEST(WindowPicker, PicksTheInnermostOtherWindowAndNeverTheMainWindowsOwn) {
 
   sxtest::TempFolder folder("picker");
   sx::Settings settings(folder.file("sonarix.INI"));
-  settings.eraseFile();
-  settings.writeInts("Config", "ViewStartLogHelp", 0);
-  sx::setToolkitSettings(&settings);
-  sx::shellFlags().exitCommitted = false;
-  sx::shellFlags().refuseConnections = false;
-
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  ASSERT_TRUE(sx::registerWindowClasses(instance));
-  HWND main = sx::createMainWindow(instance);
+  sxtest::MainWindowFixture fixture(settings);
+  HWND main = fixture.open();
   ASSERT_NE(main, nullptr);
   SetWindowPos(main, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  ShowWindow(main, SW_SHOWNORMAL);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
 
   // Another program's window stands in as a top-level window with a child, kept on top and in
   // the screen's lower right corner.
@@ -136,11 +129,9 @@ TEST(WindowPicker, PicksTheInnermostOtherWindowAndNeverTheMainWindowsOwn) {
   EXPECT_EQ(state.chatWindow, nullptr);
 
   DestroyWindow(target);
-  PostMessageW(main, WM_COMMAND, 81, 0);
-  EXPECT_TRUE(sxtest::pumpUntilQuit(main, 5000));
+  EXPECT_TRUE(fixture.exitAndWait());
   sx::shellFlags().exitCommitted = false;
   sx::shellFlags().refuseConnections = false;
-  sx::setToolkitSettings(nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/main_window_fixture_win.h"
+#include "core/command_ids.h"
 #include "ui/res/main_ids.h"
 #include "wingui/menu_win.h"
 
@@ -67,7 +68,9 @@ HWND makeOwner() {
   return owner;
 }
 
-const std::vector<int> kResultMenuIds = {72, 48, 66, 60, 61, 70, 85, 62, 30, 63};
+const std::vector<int> kResultMenuIds = {CMD_OPEN_FILE,   CMD_TAG_VIEW,       CMD_EDIT_TAGS,   CMD_COPY_TARGETS,
+                                         CMD_COPY_FOLDER, CMD_DOWNLOAD_FILES, CMD_SEND_TO_P2P, CMD_SELECT_ALL,
+                                         CMD_HTML_LIST,   CMD_DELETE_FILES};
 
 TEST(PopupMenu, ReturnsTheChosenCommandWithoutPostingIt) {
   if (!sxtest::haveDisplay()) GTEST_SKIP() << "NOT TESTED: no X display for windows; run this binary under xvfb-run -a";
@@ -79,7 +82,7 @@ TEST(PopupMenu, ReturnsTheChosenCommandWithoutPostingIt) {
   chooser.join();
   EXPECT_TRUE(chooser.menuSeen());
   EXPECT_NE(std::find(kResultMenuIds.begin(), kResultMenuIds.end(), command), kResultMenuIds.end()) << command;
-  EXPECT_EQ(command, 72);  // Down from no selection is the first item
+  EXPECT_EQ(command, CMD_OPEN_FILE);  // Down from no selection is the first item
   sxtest::pump(100);
   EXPECT_TRUE(commandsReceived.empty());
   DestroyWindow(owner);
@@ -95,7 +98,7 @@ TEST(PopupMenu, PostsTheChosenCommandToTheOwner) {
   chooser.join();
   EXPECT_TRUE(chooser.menuSeen());
   sxtest::pump(200);
-  EXPECT_EQ(commandsReceived, std::vector<int>{64});  // the tray menu's first item
+  EXPECT_EQ(commandsReceived, std::vector<int>{CMD_DOWNLOAD_STATUS});  // the tray menu's first item
   DestroyWindow(owner);
 }
 
