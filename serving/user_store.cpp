@@ -17,7 +17,7 @@ std::optional<UserAccount> copyOf(const UserAccount* account) {
 
 }  // namespace
 
-int UserStore::load(Settings& file, bool replace) {
+int UserStore::loadUsers(Settings& file, bool replace) {
   IniDocument document;
   file.update([&](IniDocument& read) {
     document = read;
@@ -29,7 +29,7 @@ int UserStore::load(Settings& file, bool replace) {
   return mergeUsers(list_, std::move(incoming), replace);
 }
 
-bool UserStore::save(Settings& settings) {
+bool UserStore::saveUsers(Settings& settings) {
   UserList copy;
   uint64_t version = 0;
   {
@@ -206,7 +206,7 @@ int UserStore::changePassword(std::string_view id, std::string_view query, Setti
     code = sx::changePassword(*account, query);
     if (code == 200) ++version_;
   }
-  if (code == 200) save(settings);
+  if (code == 200) saveUsers(settings);
   return code;
 }
 
@@ -220,6 +220,16 @@ bool UserStore::ftpShareEntry(std::string_view id, int index, FolderEntry& entry
   std::lock_guard<std::mutex> guard(lock_);
   const UserAccount* account = sx::findUser(list_, id);
   return account && sx::ftpShareEntry(*account, index, entry);
+}
+
+SessionRegistry& programSessions() {
+  static SessionRegistry sessions;
+  return sessions;
+}
+
+UserStore& programUsers() {
+  static UserStore users(&programSessions());
+  return users;
 }
 
 }  // namespace sx

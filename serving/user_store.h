@@ -27,9 +27,9 @@ class UserStore {
   // ---- files ----
   // Reads the section of file (the settings file or an import file) and adds its accounts;
   // returns the number added. Old password forms are hashed here, outside the lock.
-  int load(Settings& file, bool replace);
+  int loadUsers(Settings& file, bool replace);
   // The whole list into the settings file. False when it could not be written.
-  bool save(Settings& settings);
+  bool saveUsers(Settings& settings);
   // The accounts named, in that order with indices from 0, into a fresh export file.
   bool exportUsers(Settings& file, const std::vector<std::string>& ids);
 
@@ -77,5 +77,9 @@ class UserStore {
   std::atomic<uint64_t> writtenVersion_{0};  // of the newest snapshot written
   SessionRegistry* sessions_;
 };
+
+// The program's one session registry and the account list that ends sessions through it.
+SessionRegistry& programSessions();
+UserStore& programUsers();
 
 }  // namespace sx

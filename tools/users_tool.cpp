@@ -40,10 +40,10 @@ int run(const std::vector<std::string>& args) {
   }
   sx::Settings settings(args[0]);
   sx::UserStore store;
-  store.load(settings, false);
+  store.loadUsers(settings, false);
   if (command == "resave" && args.size() == 2) {
     std::printf("%zu\n", store.size());
-    return store.save(settings) ? 0 : 1;
+    return store.saveUsers(settings) ? 0 : 1;
   }
   if (command == "login" && args.size() == 4) {
     int days = 0;
@@ -52,8 +52,8 @@ int run(const std::vector<std::string>& args) {
   }
   if (command == "import" && (args.size() == 3 || args.size() == 4)) {
     sx::Settings other(args[2]);
-    std::printf("%d\n", store.load(other, args.size() == 4 && args[3] == "replace"));
-    return store.save(settings) ? 0 : 1;
+    std::printf("%d\n", store.loadUsers(other, args.size() == 4 && args[3] == "replace"));
+    return store.saveUsers(settings) ? 0 : 1;
   }
   if (command == "export" && args.size() >= 4) {
     sx::Settings out(args[2]);

@@ -38,7 +38,7 @@ TEST(UserStore, ManyThreadsWhileAnImportReplaces) {
 
   sx::UserStore source;
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(source.addUser(account("imp" + std::to_string(i), hash)));
-  ASSERT_TRUE(source.save(importFile));
+  ASSERT_TRUE(source.saveUsers(importFile));
 
   sx::UserStore store;
   constexpr int kLoginThreads = 6, kLogins = 8, kQuotaThreads = 4, kTries = 50, kLimit = 37;
@@ -69,11 +69,11 @@ TEST(UserStore, ManyThreadsWhileAnImportReplaces) {
   }
   for (int t = 0; t < 2; ++t) {
     threads.emplace_back([&] {
-      for (int i = 0; i < 10; ++i) saveFailures += store.save(settings) ? 0 : 1;
+      for (int i = 0; i < 10; ++i) saveFailures += store.saveUsers(settings) ? 0 : 1;
     });
   }
   threads.emplace_back([&] {
-    for (int i = 0; i < 5; ++i) imported += store.load(importFile, true);
+    for (int i = 0; i < 5; ++i) imported += store.loadUsers(importFile, true);
   });
   for (std::thread& t : threads) t.join();
 
@@ -85,9 +85,9 @@ TEST(UserStore, ManyThreadsWhileAnImportReplaces) {
   EXPECT_EQ(store.findUser("quota")->protectedFolders[0].remaining, 0);
 
   // The last save holds the final list.
-  ASSERT_TRUE(store.save(settings));
+  ASSERT_TRUE(store.saveUsers(settings));
   sx::UserStore again;
-  EXPECT_EQ(again.load(settings, false), kLoginThreads + 1 + 10);
+  EXPECT_EQ(again.loadUsers(settings, false), kLoginThreads + 1 + 10);
   EXPECT_EQ(again.findUser("quota")->protectedFolders[0].remaining, 0);
   EXPECT_EQ(again.findUser("user3")->loginAddress, "127.0.0.4");
 }
@@ -173,7 +173,7 @@ TEST(UserStore, PasswordChangeIsSaved) {
   EXPECT_EQ(store.changePassword("nobody", "OldPsw=old&NewPsw=new", settings), 480);
   EXPECT_EQ(store.changePassword("kim", "OldPsw=old&NewPsw=new", settings), 200);
   sx::UserStore reloaded;
-  ASSERT_EQ(reloaded.load(settings, false), 1);
+  ASSERT_EQ(reloaded.loadUsers(settings, false), 1);
   int days = 0;
   EXPECT_EQ(reloaded.loginUser("kim", "new", "127.0.0.1", 0, days, 0, today()), 202);
   EXPECT_EQ(reloaded.loginUser("kim", "old", "127.0.0.1", 0, days, 0, today()), 481);
