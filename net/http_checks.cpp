@@ -1,0 +1,34 @@
+#include "net/http_checks.h"
+
+#include "core/settings.h"
+#include "core/settings_table.h"
+#include "net/internet_probe.h"
+
+namespace sx {
+
+bool remoteCopyDiffers(int status, const HttpHead& head, const std::optional<LocalFileFacts>& local) {
+  if (status != 200 || !local) return false;
+  if (head.contentLength < 0 || static_cast<uint64_t>(head.contentLength) != local->size) return true;
+  int64_t remote = secondsOf(head.lastModified);
+  int64_t mine = secondsOf(calendarOfFileTime(local->lastWrite));
+  int64_t apart = remote > mine ? remote - mine : mine - remote;
+  return apart >= 2;
+}
+
+bool acceptEchoedAddress(std::string_view body, std::string& address) {
+  address.clear();
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!body.empty() && isSpace(body.front())) body.remove_prefix(1);
+  while (!body.empty() && isSpace(body.back())) body.remove_suffix(1);
+  if (body.size() >= kPublicAddressSize || !parseDottedAddress(body, nullptr)) return false;
+  address = std::string(body);
+  return true;
+}
+
+std::string addressEchoHost(Settings& settings) {
+  std::string host;
+  readSettingText(settings, "Config", kAddressEchoHostKey, 128, host);
+  return host;
+}
+
+}  // namespace sx

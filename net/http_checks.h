@@ -1,0 +1,34 @@
+// Decisions of the probing client operations: whether a remote file differs from the local
+// copy, and whether an address-echo page gave an address.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "net/http_head.h"
+
+namespace sx {
+
+class Settings;
+
+struct LocalFileFacts {
+  uint64_t size = 0;
+  uint64_t lastWrite = 0;  // file time, UTC
+};
+
+// False unless status is 200 and the local file exists; then true unless the sizes are equal
+// and the times, in whole seconds, differ by less than 2.
+bool remoteCopyDiffers(int status, const HttpHead& head, const std::optional<LocalFileFacts>& local);
+
+// The echoed body, blanks and line ends around it removed, when it is a dotted IPv4 address.
+bool acceptEchoedAddress(std::string_view body, std::string& address);
+
+// The address-echo page's host (section Config). Empty by default: nothing is contacted until
+// the user sets it. Its path is fixed.
+inline constexpr char kAddressEchoHostKey[] = "AddressEchoHost";
+inline constexpr char kAddressEchoPath[] = "GETIP.PHP";
+inline constexpr size_t kPublicAddressSize = 20;  // 19 characters and the terminator
+std::string addressEchoHost(Settings& settings);
+
+}  // namespace sx
