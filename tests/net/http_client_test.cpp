@@ -183,6 +183,9 @@ TEST(HttpDate, FormatsAndParsesTheRfc1123Form) {
 // Seeded times formatted by Python's email.utils must parse to the same moment, and ours must
 // read back there to the same seconds.
 TEST(HttpDate, RoundTripsWithPython) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Python is run from the native build";
+#endif
   std::mt19937_64 random(42);
   std::vector<int64_t> stamps = {0, 784111777, 951782400, 4102444799};
   for (int i = 0; i < 200; ++i) stamps.push_back(static_cast<int64_t>(random() % 4102444800ull));
