@@ -1,5 +1,9 @@
 #include "net/http_checks.h"
 
+#include <mutex>
+
+#include "core/cp949.h"
+#include "core/fsys.h"
 #include "core/settings.h"
 #include "core/settings_table.h"
 #include "net/internet_probe.h"
@@ -13,6 +17,20 @@ bool remoteCopyDiffers(int status, const HttpHead& head, const std::optional<Loc
   int64_t mine = secondsOf(calendarOfFileTime(local->lastWrite));
   int64_t apart = remote > mine ? remote - mine : mine - remote;
   return apart >= 2;
+}
+
+std::optional<LocalFileFacts> localFileFacts(std::string_view path) {
+  size_t slash = path.find_last_of("\\/");
+  std::string_view folder = slash == std::string_view::npos ? std::string_view(".") : path.substr(0, slash);
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::optional<LocalFileFacts> facts;
+  if (name.empty()) return facts;
+  listFolder(folder, [&](const FolderEntry& entry) {
+    if (!equalsNoCase(entry.name, name)) return true;
+    if (!entry.isFolder) facts = LocalFileFacts{static_cast<uint64_t>(entry.size), entry.writeTime};
+    return false;
+  });
+  return facts;
 }
 
 bool acceptEchoedAddress(std::string_view body, std::string& address) {
@@ -29,6 +47,21 @@ std::string addressEchoHost(Settings& settings) {
   std::string host;
   readSettingText(settings, "Config", kAddressEchoHostKey, 128, host);
   return host;
+}
+
+namespace {
+std::mutex publicAddressLock;
+std::string publicAddressText;
+}  // namespace
+
+std::string publicAddress() {
+  std::lock_guard<std::mutex> hold(publicAddressLock);
+  return publicAddressText;
+}
+
+void setPublicAddress(std::string_view address) {
+  std::lock_guard<std::mutex> hold(publicAddressLock);
+  publicAddressText = std::string(address.substr(0, boundaryLength(address, kPublicAddressSize - 1)));
 }
 
 }  // namespace sx

@@ -21,6 +21,9 @@ struct LocalFileFacts {
 // and the times, in whole seconds, differ by less than 2.
 bool remoteCopyDiffers(int status, const HttpHead& head, const std::optional<LocalFileFacts>& local);
 
+// Size and last write of a local file; none when it is not there (or is a folder).
+std::optional<LocalFileFacts> localFileFacts(std::string_view path);
+
 // The echoed body, blanks and line ends around it removed, when it is a dotted IPv4 address.
 bool acceptEchoedAddress(std::string_view body, std::string& address);
 
@@ -30,5 +33,9 @@ inline constexpr char kAddressEchoHostKey[] = "AddressEchoHost";
 inline constexpr char kAddressEchoPath[] = "GETIP.PHP";
 inline constexpr size_t kPublicAddressSize = 20;  // 19 characters and the terminator
 std::string addressEchoHost(Settings& settings);
+
+// The computer's own public address as dotted text (empty until it was learnt).
+std::string publicAddress();
+void setPublicAddress(std::string_view address);
 
 }  // namespace sx

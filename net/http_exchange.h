@@ -28,6 +28,7 @@ class ByteSource {
 struct HttpTimeouts {
   uint32_t firstWaitMs = 10000;  // the whole head
   uint32_t silenceMs = 30000;    // between two pieces of the body
+  uint32_t dialogMs = 30000;     // the connecting dialog: connection and first answer
 };
 
 // Reads the head, starting from the bytes already received (the connecting dialog's reply).
