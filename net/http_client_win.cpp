@@ -35,15 +35,20 @@ int fetchPage(WindowHandle owner, std::string_view url, char* buffer, size_t& si
     size = 0;
     return plan.result;
   }
+  return fetchRequest(owner, plan.host, plan.port, plan.request, buffer, size, timeouts, head);
+}
+
+int fetchRequest(WindowHandle owner, std::string_view host, int port, std::string_view request, char* buffer,
+                 size_t& size, const HttpTimeouts& timeouts, HttpHead* head) {
   SocketGuard guard;
   char first[kHeadArea];
   size_t firstCount = 0;
   if (owner) {
-    guard.socket = connectWithProgress(static_cast<HWND>(owner), plan.host, plan.port, plan.request, first,
-                                       sizeof first, firstCount, timeouts.dialogMs);
+    guard.socket = connectWithProgress(static_cast<HWND>(owner), host, port, request, first, sizeof first, firstCount,
+                                       timeouts.dialogMs);
   } else {
-    guard.socket = connectToHost(plan.host, plan.port);
-    if (guard.socket != kNoSocket && sendText(guard.socket, plan.request) != 0) closeSocketIfOpen(guard.socket);
+    guard.socket = connectToHost(host, port);
+    if (guard.socket != kNoSocket && sendText(guard.socket, request) != 0) closeSocketIfOpen(guard.socket);
   }
   if (guard.socket == kNoSocket) {
     if (buffer && size > 0) buffer[0] = 0;

@@ -17,6 +17,10 @@ namespace sx {
 int fetchPage(WindowHandle owner, std::string_view url, char* buffer, size_t& size,
               const HttpTimeouts& timeouts = HttpTimeouts{}, HttpHead* head = nullptr);
 
+// fetchPage's steps for a request already built (a Range request from the console tool).
+int fetchRequest(WindowHandle owner, std::string_view host, int port, std::string_view request, char* buffer,
+                 size_t& size, const HttpTimeouts& timeouts = HttpTimeouts{}, HttpHead* head = nullptr);
+
 // Status with Content-Length (0 when absent) and Last-Modified (cleared when absent); the body
 // is not read.
 int probeUrl(std::string_view url, int64_t& length, CalendarTime& lastModified,
