@@ -1,7 +1,7 @@
 #include "net/address_text.h"
 
 #include "core/format.h"
-#include "core/settings.h"
+#include "net/net_settings.h"
 
 namespace sx {
 
@@ -11,12 +11,8 @@ std::string formatAddress(uint32_t address) {
 }
 
 AddressObscuring loadAddressObscuring(Settings& settings) {
-  AddressObscuring defaults;
-  AddressObscuring key;
-  key.mask = static_cast<uint32_t>(settings.readInt("Config", kObscureMaskKey, static_cast<int>(defaults.mask)));
-  key.constant =
-      static_cast<uint32_t>(settings.readInt("Config", kObscureConstantKey, static_cast<int>(defaults.constant)));
-  return key;
+  NetSettings loaded = loadNetSettings(settings);
+  return AddressObscuring{static_cast<uint32_t>(loaded.addressMask), static_cast<uint32_t>(loaded.addressBase)};
 }
 
 int32_t obscureAddress(std::string_view dotted, const AddressObscuring& key) {

@@ -17,8 +17,7 @@ struct AddressObscuring {
   uint32_t mask = 0x5A3C96E1u;
   uint32_t constant = 0x6D2B79F5u;
 };
-inline constexpr char kObscureMaskKey[] = "AddressMask";
-inline constexpr char kObscureConstantKey[] = "AddressBase";
+// From the settings AddressMask and AddressBase (net_settings.h).
 AddressObscuring loadAddressObscuring(Settings& settings);
 
 // Four decimal octets (each limited to 0..255; where a dot is missing the next octet is read

@@ -5,8 +5,8 @@
 #include "core/cp949.h"
 #include "core/fsys.h"
 #include "core/settings.h"
-#include "core/settings_table.h"
 #include "net/internet_probe.h"
+#include "net/net_settings.h"
 
 namespace sx {
 
@@ -43,11 +43,7 @@ bool acceptEchoedAddress(std::string_view body, std::string& address) {
   return true;
 }
 
-std::string addressEchoHost(Settings& settings) {
-  std::string host;
-  readSettingText(settings, "Config", kAddressEchoHostKey, 128, host);
-  return host;
-}
+std::string addressEchoHost(Settings& settings) { return loadNetSettings(settings).addressEchoHost; }
 
 namespace {
 std::mutex publicAddressLock;

@@ -27,9 +27,8 @@ std::optional<LocalFileFacts> localFileFacts(std::string_view path);
 // The echoed body, blanks and line ends around it removed, when it is a dotted IPv4 address.
 bool acceptEchoedAddress(std::string_view body, std::string& address);
 
-// The address-echo page's host (section Config). Empty by default: nothing is contacted until
-// the user sets it. Its path is fixed.
-inline constexpr char kAddressEchoHostKey[] = "AddressEchoHost";
+// The address-echo page's host (setting AddressEchoHost, net_settings.h). Empty by default:
+// nothing is contacted until the user sets it. Its path is fixed.
 inline constexpr char kAddressEchoPath[] = "GETIP.PHP";
 inline constexpr size_t kPublicAddressSize = 20;  // 19 characters and the terminator
 std::string addressEchoHost(Settings& settings);

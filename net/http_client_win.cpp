@@ -23,8 +23,11 @@ struct SocketGuard {
 
 int fetchPage(WindowHandle owner, std::string_view url, char* buffer, size_t& size, const HttpTimeouts& timeouts,
               HttpHead* head) {
+  // The buffer's text is the request only in raw mode; otherwise it is not looked at (it may
+  // hold anything).
+  SplitUrl split = splitUrl(url);
   std::string_view raw;
-  if (buffer && size > 0) {
+  if (!split.hasScheme && !split.path && buffer && size > 0) {
     size_t length = 0;
     while (length + 1 < size && buffer[length]) ++length;
     raw = std::string_view(buffer, length);

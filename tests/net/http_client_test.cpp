@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "net/address_text.h"
 #include "net/http_checks.h"
 #include "net/http_date.h"
 #include "net/http_exchange.h"
 #include "net/http_request.h"
 #include "net/socket_error_text.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -242,6 +244,26 @@ TEST(AddressText, ObscureAndRevealAreInverse) {
                         {"1.2.3.4.5", "1.2.3.4"}};
   for (const Case& c : cases) EXPECT_EQ(sx::revealAddress(sx::obscureAddress(c.text)), c.revealed) << c.text;
   EXPECT_NE(sx::obscureAddress("1.2.3.4"), sx::obscureAddress("1.3.2.4"));
+}
+
+// The echo host is empty until set (nothing is contacted), and a mask and constant set by the
+// user are the ones both directions use.
+TEST(AddressText, SettingsGiveTheEchoHostAndTheObscuringKey) {
+  sxtest::TempFolder dir("net_settings");
+  sx::Settings settings(dir.file("net.INI"));
+  EXPECT_EQ(sx::addressEchoHost(settings), "");
+  sx::AddressObscuring defaults = sx::loadAddressObscuring(settings);
+  EXPECT_EQ(defaults.mask, sx::AddressObscuring{}.mask);
+  EXPECT_EQ(defaults.constant, sx::AddressObscuring{}.constant);
+  ASSERT_TRUE(settings.writeText("Config", "AddressEchoHost", "127.0.0.1:8080"));
+  ASSERT_TRUE(settings.writeText("Config", "AddressMask", "12345"));
+  ASSERT_TRUE(settings.writeText("Config", "AddressBase", "-7"));
+  EXPECT_EQ(sx::addressEchoHost(settings), "127.0.0.1:8080");
+  sx::AddressObscuring key = sx::loadAddressObscuring(settings);
+  EXPECT_EQ(key.mask, 12345u);
+  EXPECT_EQ(key.constant, 0xFFFFFFF9u);
+  EXPECT_NE(sx::obscureAddress("10.1.2.3", key), sx::obscureAddress("10.1.2.3"));
+  EXPECT_EQ(sx::revealAddress(sx::obscureAddress("10.1.2.3", key), key), "10.1.2.3");
 }
 
 TEST(SocketErrorText, KoreanTable) {
