@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/cli_catalog.h"
+#include "cli/cli_fetch.h"
 #include "cli/cli_info.h"
 #include "cli/cli_search.h"
 #include "core/format.h"
@@ -19,7 +20,10 @@ constexpr std::string_view kUsage =
     "         [--method BITS] [--targets BITS] [--cd] [--no-remote] [--cap N] [--yield]\n"
     "                          search the group's lists; rows and counts as JSON lines (UTF-8);\n"
     "                          FIELD: file, title, artist, album, year, comment, genre;\n"
-    "                          --yield: pause 1 ms every 16384 lines as the program's window does\n";
+    "                          --yield: pause 1 ms every 16384 lines as the program's window does\n"
+    "  fetch [--offset N] [-o FILE] URL\n"
+    "                          one HTTP request: the result code and the head read, the body to FILE;\n"
+    "                          exit code 0 for a 2xx result\n";
 }  // namespace
 
 int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSink& out, const TextSink& err) {
@@ -90,6 +94,11 @@ int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSi
   }
   if (command == "search") {
     int code = searchCommand(std::vector<std::string>(args.begin() + 1, args.end()), pathsAreUtf8, out, err);
+    if (code == 2) err(kUsage);
+    return code;
+  }
+  if (command == "fetch") {
+    int code = fetchCommand(std::vector<std::string>(args.begin() + 1, args.end()), pathsAreUtf8, out, err);
     if (code == 2) err(kUsage);
     return code;
   }

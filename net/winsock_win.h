@@ -1,9 +1,16 @@
-// Start and release of the socket library (Windows Sockets 1.1).
+// The socket layer: every Windows Sockets call of the program is made in winsock_win.cpp.
+// IPv4 TCP stream sockets only; addresses in network order, ports in host order.
 #pragma once
 #include <winsock2.h>
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "core/notify.h"
+#include "net/http_exchange.h"
 
 namespace sx {
 
@@ -18,5 +25,83 @@ void stopNetworking();
 // The start-up step: startNetworking, and on failure kWinsockStartFailed shown with owner
 // (the program then goes on without the network). Returns whether the library runs.
 bool startNetworkingOrTell(WindowHandle owner);
+
+inline constexpr SOCKET kNoSocket = INVALID_SOCKET;  // -1 everywhere in the program
+inline constexpr uint32_t kUnresolved = 0xFFFFFFFFu;
+// A connect waits at most this long, so no call blocks on a host that never answers.
+inline constexpr uint32_t kConnectTimeoutMs = 10000;
+// sendAll gives up after this long without progress.
+inline constexpr uint32_t kSendStallMs = 30000;
+
+int lastSocketError();
+
+// 1 = non-blocking, 0 = blocking; the system's result (0 = success).
+int setNonBlocking(SOCKET socket, bool nonBlocking);
+// address 0 = any; the system's result (-1 = failure).
+int bindTo(SOCKET socket, uint32_t address, int port);
+// Closes the socket unless it is kNoSocket, and sets it to kNoSocket.
+void closeSocketIfOpen(SOCKET& socket);
+
+// A listening socket (backlog SOMAXCONN); with window and message, FD_ACCEPT is asked for at the
+// window. kNoSocket after reporting the failed step ("socket()", "bind()", "listen()",
+// "WSAAsyncSelect()") with the port.
+SOCKET openListener(WindowHandle owner, uint32_t address, int port, UINT message);
+
+// A dotted address directly, else the first address of the name; kUnresolved when neither.
+uint32_t resolveHost(std::string_view host);
+
+// Connected blocking socket, with FD_READ | FD_CLOSE asked for at the window when a message is
+// given (the socket is then non-blocking). kNoSocket after reporting ("socket()", the host text
+// when it does not resolve, "connect()", "WSAAsyncSelect()") with the port.
+SOCKET connectAndNotify(WindowHandle owner, std::string_view host, int port, UINT message);
+// Connected blocking socket, or kNoSocket (nothing reported).
+SOCKET connectToHost(std::string_view host, int port, uint32_t timeoutMs = kConnectTimeoutMs);
+SOCKET connectToAddress(uint32_t address, int port, uint32_t timeoutMs = kConnectTimeoutMs);
+
+// Network events since the last call (FD_* bits); the event object is reset. 0 on failure.
+long takeNetworkEvents(SOCKET socket, HANDLE event);
+// Ties the socket's network events to an event object (the socket becomes non-blocking).
+int selectEvents(SOCKET socket, HANDLE event, long events);
+// Asks for message at window on events (the socket becomes non-blocking); 0 = success.
+int selectMessages(SOCKET socket, HWND window, UINT message, long events);
+
+// 0 when every byte was accepted, else the socket error (kErrorTimedOut after stallMs without
+// progress, on blocking and non-blocking sockets alike).
+int sendAll(SOCKET socket, const char* bytes, size_t length, uint32_t stallMs = kSendStallMs);
+int sendText(SOCKET socket, std::string_view text, uint32_t stallMs = kSendStallMs);
+
+// Waits for readability up to timeoutMs, then receives once: bytes (> 0), 0 when the peer closed,
+// -1 on error or time-out (the thread's last error is then kErrorTimedOut).
+int receiveWithTimeout(SOCKET socket, char* buffer, int size, uint32_t timeoutMs);
+// The same, telling a close, a failure and a time-out apart.
+Received receiveFor(SOCKET socket, char* buffer, size_t size, uint32_t timeoutMs);
+
+// The remote / local address of a connected socket (0 when the call fails); port when given.
+uint32_t peerAddress(SOCKET socket, int* port = nullptr);
+uint32_t localAddress(SOCKET socket, int* port = nullptr);
+// The peer address as dotted text (empty when the call fails).
+std::string peerAddressText(SOCKET socket, uint32_t* address = nullptr);
+
+// The Korean text for code, or for the thread's last socket error when code is 0.
+std::string formatSocketError(std::string_view label, int number, int code = 0);
+// Shows formatSocketError's text for the thread's last error in a message box owned by owner, or
+// without a window as a screen trace line.
+void reportSocketError(WindowHandle owner, std::string_view label, int number);
+
+// Starts a non-blocking connect (for the connecting dialog): 0 when it completed or is pending,
+// else the socket error.
+int startConnect(SOCKET socket, uint32_t address, int port);
+SOCKET createStreamSocket();
+
+// A ByteSource over a socket, with the system's tick count as clock.
+class SocketSource : public ByteSource {
+ public:
+  explicit SocketSource(SOCKET socket) : socket_(socket) {}
+  Received receive(char* buffer, size_t size, uint32_t timeoutMs) override;
+  uint32_t ticks() override;
+
+ private:
+  SOCKET socket_;
+};
 
 }  // namespace sx
