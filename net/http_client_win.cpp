@@ -21,6 +21,12 @@ struct SocketGuard {
 
 }  // namespace
 
+int sendRequest(SOCKET socket, std::string_view host, int port, std::string_view path, int64_t resumeOffset) {
+  std::string request;
+  if (int refused = buildRequest(host, port, path, resumeOffset, request)) return refused;
+  return sendText(socket, request);
+}
+
 int fetchPage(WindowHandle owner, std::string_view url, char* buffer, size_t& size, const HttpTimeouts& timeouts,
               HttpHead* head) {
   // The buffer's text is the request only in raw mode; otherwise it is not looked at (it may

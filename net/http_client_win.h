@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include <winsock2.h>
+
 #include "core/notify.h"
 #include "core/time_text.h"
 #include "net/http_exchange.h"
@@ -16,6 +18,10 @@ namespace sx {
 // With an owner window the connecting dialog shows while the connection is made.
 int fetchPage(WindowHandle owner, std::string_view url, char* buffer, size_t& size,
               const HttpTimeouts& timeouts = HttpTimeouts{}, HttpHead* head = nullptr);
+
+// buildRequest's socket form: builds the request and sends it with sendText. 0 when sent,
+// kHttpBadRequest when refused, else the socket error.
+int sendRequest(SOCKET socket, std::string_view host, int port, std::string_view path, int64_t resumeOffset);
 
 // fetchPage's steps for a request already built (a Range request from the console tool).
 int fetchRequest(WindowHandle owner, std::string_view host, int port, std::string_view request, char* buffer,

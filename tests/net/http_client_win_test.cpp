@@ -102,6 +102,17 @@ TEST_F(HttpClient, RawModeSendsTheBufferTextVerbatim) {
   EXPECT_EQ(std::string(buffer, size), "done");
 }
 
+TEST_F(HttpClient, SendRequestOnAConnectedSocket) {
+  Peer peer({Peer::readHead(), Peer::hold(2000)});
+  SOCKET s = sx::connectToHost("127.0.0.1", peer.port());
+  ASSERT_NE(s, sx::kNoSocket);
+  EXPECT_EQ(sx::sendRequest(s, "bad host", 80, "x", 0), sx::kHttpBadRequest);
+  EXPECT_EQ(sx::sendRequest(s, "localhost", 8080, "a b.mp3", 4096), 0);
+  EXPECT_EQ(peer.request(), "GET /a%20b.mp3 HTTP/1.0\r\nHost: localhost:8080\r\nUser-Agent: Sonarix/3.21\r\n"
+                            "Accept: */*\r\nRange: bytes=4096-\r\n\r\n");
+  sx::closeSocketIfOpen(s);
+}
+
 TEST_F(HttpClient, ProbeAndCompareWithTheLocalCopy) {
   char folder[MAX_PATH];
   GetTempPathA(sizeof folder, folder);
