@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "net/address_number.h"
+#include "net/address_text.h"
 #include "serving/password_hash.h"
 
 namespace {
