@@ -4,7 +4,7 @@
 #include "core/cp949.h"
 #include "core/format.h"
 #include "core/scramble.h"
-#include "net/address_number.h"
+#include "net/address_text.h"
 #include "serving/password_hash.h"
 #include "serving/path_safety.h"
 
