@@ -232,6 +232,12 @@ class Walker {
     std::string folder(w_.real, length);
     return listFolderNames(folder, [&](const FolderEntry& e) {
       const std::string& name = e.name;
+      if (e.nameLost) {
+        // Neither listed (no program could open the path) nor passed over without a word.
+        bool wanted = e.isFolder || location_.filter == kAllFilesFilter || matchWildcard(name, location_.filter);
+        if (wanted && !(e.attributes & kAttrReparsePoint)) unlisted(listedFolder, name, kLogNameLost);
+        return !stopNow();
+      }
       if (e.isFolder) {
         bool skip = (e.attributes & kAttrReparsePoint) || (c_.skipRecycled && equalsNoCase(name, kRecycledFolder));
         if (!skip && length + name.size() + 4 >= kPathLimit) {
@@ -273,6 +279,11 @@ class Walker {
       if (c_.fileCounted) c_.fileCounted(c_.counts.files);
       return !stopNow();
     });
+  }
+
+  void unlisted(const std::string& folder, std::string_view name, std::string_view reason) {
+    if (c_.errorLog) c_.errorLog->note(reason, folder, name);
+    ++c_.counts.unlisted;
   }
 
   void put(size_t length) {

@@ -75,8 +75,10 @@ int refreshCommand(const RefreshOptions& options, const TextSink& out, const Tex
     const LocationOutcome& o = summary.locations[i];
     const ListCounts& n = o.counts;
     out(formatString(4096, "location %d: %s\n", static_cast<int>(i), o.location));
-    out(formatString(4096, "  list=%s result=%s files=%d analysed=%d reused-lines=%d reused-folders=%d too-long=%d\n",
-                     o.listPath, resultWord(o), n.files, n.analysed, n.reusedLines, n.reusedFolders, n.tooLong));
+    out(formatString(4096, "  list=%s result=%s files=%d analysed=%d reused-lines=%d reused-folders=%d too-long=%d "
+                     "unlisted=%d\n",
+                     o.listPath, resultWord(o), n.files, n.analysed, n.reusedLines, n.reusedFolders, n.tooLong,
+                     n.unlisted));
   }
   if (!summary.groupListPath.empty())
     out(formatString(4096, "group list=%s %s\n", summary.groupListPath,
