@@ -238,6 +238,12 @@ class Walker {
         if (wanted && !(e.attributes & kAttrReparsePoint)) unlisted(listedFolder, name, kLogNameLost);
         return !stopNow();
       }
+      if (isDeviceName(name)) {
+        // Opened, it would be the device (a read from CON waits for the keyboard).
+        if (e.isFolder || location_.filter == kAllFilesFilter || matchWildcard(name, location_.filter))
+          unlisted(listedFolder, name, kLogDeviceName);
+        return !stopNow();
+      }
       if (e.isFolder) {
         bool skip = (e.attributes & kAttrReparsePoint) || (c_.skipRecycled && equalsNoCase(name, kRecycledFolder));
         if (!skip && length + name.size() + 4 >= kPathLimit) {

@@ -138,6 +138,7 @@ class ErrorLog {
   bool headed_ = false;
 };
 constexpr std::string_view kLogOffline = "폴더(또는 드라이브)가 없어서 이전 목록을 그대로 둔 위치";
+constexpr std::string_view kLogDeviceName = "장치 이름(CON, NUL, AUX, PRN, COM1, LPT1 ...)이라 열지 않은 파일(폴더)";
 constexpr std::string_view kLogNameLost = "한글 코드(CP949)로 쓸 수 없는 이름이라 목록에 넣지 못한 파일(폴더)";
 
 struct ListBuildContext {

@@ -312,6 +312,27 @@ TEST_F(Build, StoppedFirstBuildLeavesNoListToReuse) {
   EXPECT_EQ(context.counts.reusedFolders, 0);
 }
 
+#ifndef _WIN32
+// Files with device names are made here on the host; the Windows build would open the device
+// itself (the end-to-end tests make them for it).
+TEST_F(Build, DeviceNamesAreNeverOpenedButReported) {
+  put("CON.mp3");
+  put("lpt1.live.mp3");
+  put("Aux\\in.mp3");
+  put("console.mp3");
+  put("nul.txt");  // not a match for the filter: passed over as any other such file
+  ASSERT_EQ(build(), sx::BuildResult::Done);
+  EXPECT_EQ(paths(), listedPaths({"console.mp3"}));
+  EXPECT_EQ(context.counts.unlisted, 3);
+  const std::string logged = readBytes(log.path());
+  for (const char* name : {"CON.mp3", "lpt1.live.mp3", "Aux"})
+    EXPECT_NE(logged.find(std::string(sx::kLogDeviceName) + ": " + location.upperFolder + name + "\r\n"),
+              std::string::npos)
+        << name;
+  EXPECT_EQ(logged.find("nul.txt"), std::string::npos);
+}
+#endif
+
 TEST_F(Build, ReadOnlyListIsReplacedAndAMissingFolderIsNotWritten) {
   put("a.mp3");
   ASSERT_EQ(build(false), sx::BuildResult::Done);

@@ -176,3 +176,21 @@ def test_names_the_code_page_cannot_hold(tmp_path):
     # Wine's volumes give every long name a short one: here nothing needs to be logged.
     assert sorted(opened) == sorted(ODD_NAMES)
     assert ("Z:" + str(profile.tree).upper().replace("/", "\\") + "\\노래.mp3") in paths
+
+
+def test_device_names_are_skipped_and_reported(profile):
+    """A song "CON.mp3" and a CD catalogue "nul.cdl" are never opened as the devices they name."""
+    for name in ["CON.mp3", "ok.mp3"]:
+        (profile.tree / name).write_bytes(mf.v1_tag(title=b"love " + name.encode()))
+    (profile.base / "nul.cdl").write_bytes(b'"F:\\love nul.mp3"\r\n')
+    (profile.base / "b.cdl").write_bytes(b'"F:\\love b.mp3"\r\n')
+    code, out, err = profile.refresh()
+    assert code == 0, (out, err)
+    assert profile.listed() == ["ok.mp3"]
+    log = (profile.base / "MakeListErr.log").read_bytes().decode("cp949")
+    assert "장치 이름" in log and log.rstrip().endswith("\\CON.mp3"), log
+    code, out, err = profile.cli.run("search", "--ini", profile.cli.path(profile.ini), "--general", "love", "--cd")
+    assert code == 0, (out, err)
+    lines = [json.loads(line) for line in out.decode("utf-8").splitlines()]
+    assert [row[2] for row in lines[:-1]] == ["ok.mp3", "love b.mp3"]
+    assert "nul.cdl" in lines[-1]["message"] and "장치 이름" in lines[-1]["message"]
