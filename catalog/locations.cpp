@@ -47,6 +47,12 @@ void forEachPart(std::string_view text, std::string_view separators, F part) {
 Location parseLocation(std::string_view text) {
   text = trimmed(text);
   Location out;
+  // No folder name holds one, and the system would end the path at a NUL: the walk would enter
+  // the folder before it again and again.
+  if (hasControlByte(text)) {
+    out.filter = std::string(kDefaultFilter);
+    return out;
+  }
   long slash = findLastChar(text, '\\');
   std::string_view last = slash < 0 ? text : text.substr(static_cast<size_t>(slash) + 1);
   if (hasWildcard(last)) {
