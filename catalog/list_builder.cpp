@@ -613,7 +613,7 @@ ListBuildSummary runListBuild(const ListBuildJob& job) {
     bool selected = i >= job.selected.size() || job.selected[i];
     if (selected && !summary.stopped && !listBuildStopRequested) {
       if (!named) {
-        summary.problems.push_back(formatString(1024, "'%s' 위치에 폴더가 없어서 건너뛰었습니다", o.location));
+        summary.problems.push_back(formatString(1024, "'%s' 위치에 폴더가 없어서 건너뛰었습니다", shownText(o.location)));
       } else {
         o.built = true;
         o.result = buildList(c, l, true, !job.rebuild);
@@ -621,12 +621,13 @@ ListBuildSummary runListBuild(const ListBuildJob& job) {
         if (o.result == BuildResult::Stopped) summary.stopped = true;
         if (o.result == BuildResult::Offline) {
           summary.problems.push_back(formatString(
-              1024, "'%s' 위치의 폴더(또는 드라이브)가 없어서 이전 목록을 그대로 두었습니다", o.location));
+              1024, "'%s' 위치의 폴더(또는 드라이브)가 없어서 이전 목록을 그대로 두었습니다", shownText(o.location)));
           errorLog.note(kLogOffline, l.folder, "");
         }
         if (o.result == BuildResult::NotWritten)
           summary.problems.push_back(
-              formatString(1024, "'%s' 위치의 목록 파일 %s 을(를) 쓸 수 없어서 건너뛰었습니다", o.location, l.listPath));
+              formatString(1024, "'%s' 위치의 목록 파일 %s 을(를) 쓸 수 없어서 건너뛰었습니다", shownText(o.location),
+                           shownText(l.listPath)));
       }
     }
     summary.locations.push_back(std::move(o));
@@ -637,7 +638,7 @@ ListBuildSummary runListBuild(const ListBuildJob& job) {
     summary.groupListPath = groupListPath(job.listFolder, job.groupTitle);
     if (summary.groupListPath.empty()) {
       summary.problems.push_back(
-          formatString(1024, "'%s' 그룹 이름으로는 그룹 목록 파일을 만들 수 없습니다", job.groupTitle));
+          formatString(1024, "'%s' 그룹 이름으로는 그룹 목록 파일을 만들 수 없습니다", shownText(job.groupTitle)));
     } else {
       if (job.progress) {
         ListBuildProgress p;
@@ -649,7 +650,7 @@ ListBuildSummary runListBuild(const ListBuildJob& job) {
       summary.groupListWritten = r == RetryResult::Done;
       if (r == RetryResult::Stopped) summary.stopped = true;
       if (r == RetryResult::Failed)
-        summary.problems.push_back(formatString(1024, "그룹 목록 파일 %s 을(를) 쓸 수 없습니다", summary.groupListPath));
+        summary.problems.push_back(formatString(1024, "그룹 목록 파일 %s 을(를) 쓸 수 없습니다", shownText(summary.groupListPath)));
     }
   }
   summary.errorLogWritten = !summary.stopped && pathKindOf(errorLog.path()) == PathKind::File;

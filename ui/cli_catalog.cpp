@@ -9,6 +9,7 @@
 #include "core/format.h"
 #include "core/fsys.h"
 #include "core/settings.h"
+#include "core/strings.h"
 
 namespace sx {
 
@@ -51,7 +52,7 @@ int refreshCommand(const RefreshOptions& options, const TextSink& out, const Tex
   std::string title = options.group.empty() ? currentGroupTitle(settings) : programText(options.group, options.pathsAreUtf8);
   std::vector<std::string> locations = splitLocations(currentGroupLocations(settings, title));
   if (locations.empty()) {
-    err(title + ": 찾을 디렉토리를 설정해야 합니다\n");
+    err(shownText(title) + ": 찾을 디렉토리를 설정해야 합니다\n");
     return 1;
   }
 
