@@ -1,5 +1,6 @@
 #include "ui/cli.h"
 
+#include "core/cp949_unicode.h"
 #include "core/format.h"
 #include "ui/cli_catalog.h"
 #include "ui/cli_info.h"
@@ -22,7 +23,10 @@ constexpr std::string_view kUsage =
     "                          --yield: pause 1 ms every 16384 lines as the program's window does\n";
 }  // namespace
 
-int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSink& out, const TextSink& err) {
+int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSink& out, const TextSink& rawErr) {
+  // Every text the tool writes is UTF-8, like its JSON; the program's own texts are CP949.
+  const TextSink err = [&rawErr](std::string_view text) { rawErr(cp949ToUtf8(text)); };
+  const TextSink textOut = [&out](std::string_view text) { out(cp949ToUtf8(text)); };
   if (args.empty()) {
     err(kUsage);
     return 2;
@@ -78,7 +82,7 @@ int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSi
         return 2;
       }
     }
-    return refreshCommand(options, out, err);
+    return refreshCommand(options, textOut, err);
   }
   if (command == "lines") {
     if (args.size() != 2) {

@@ -127,7 +127,7 @@ def test_second_refresh_of_one_settings_file_does_nothing(profile):
         held = profile.temporary.read_bytes()
         code, out, err = profile.refresh()
         assert code == 1, (out, err)
-        assert "다른 곳에서 목록 파일을 만들고 있습니다".encode("cp949") in err
+        assert "다른 곳에서 목록 파일을 만들고 있습니다" in err.decode("utf-8")
         assert not profile.list.exists()
         assert profile.temporary.read_bytes() == held  # the second one wrote nothing
         rest, _ = first.communicate(timeout=120)
@@ -194,3 +194,18 @@ def test_device_names_are_skipped_and_reported(profile):
     lines = [json.loads(line) for line in out.decode("utf-8").splitlines()]
     assert [row[2] for row in lines[:-1]] == ["ok.mp3", "love b.mp3"]
     assert "nul.cdl" in lines[-1]["message"] and "장치 이름" in lines[-1]["message"]
+
+
+def test_text_output_is_utf8(profile):
+    """Progress lines and errors come out in UTF-8, like the JSON of the other commands."""
+    # The native build takes the host's bytes as CP949; under Wine they are UTF-8.
+    folder = os.fsencode(profile.tree) + b"/" + "노래 똠".encode("cp949" if profile.cli.label == "native" else "utf-8")
+    os.mkdir(folder)
+    with open(folder + b"/a.mp3", "wb") as f:
+        f.write(b"x")
+    code, out, err = profile.refresh()
+    assert code == 0, (out, err)
+    assert "\\노래 똠\\ (0)" in out.decode("utf-8")
+    code, out, err = profile.refresh("--group", "없는 그룹")
+    assert code == 1
+    assert err.decode("utf-8") == "없는 그룹: 찾을 디렉토리를 설정해야 합니다\n"
