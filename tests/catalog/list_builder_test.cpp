@@ -12,6 +12,10 @@
 #include "core/fsys.h"
 #include "tests/core/temp_tree.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 using sx::testing::readBytes;
@@ -330,6 +334,18 @@ TEST_F(Build, DeviceNamesAreNeverOpenedButReported) {
               std::string::npos)
         << name;
   EXPECT_EQ(logged.find("nul.txt"), std::string::npos);
+}
+
+// A FIFO among the songs: listed as a file that cannot be read, and the walk goes on.
+TEST_F(Build, FifoDoesNotHoldTheWalk) {
+  put("a.mp3");
+  put("z.mp3");
+  std::string host = file("pipe.mp3");
+  for (char& c : host)
+    if (c == '\\') c = '/';
+  ASSERT_EQ(mkfifo(host.c_str(), 0644), 0);
+  ASSERT_EQ(build(), sx::BuildResult::Done);
+  EXPECT_EQ(paths(), listedPaths({"a.mp3", "pipe.mp3", "z.mp3"}));
 }
 #endif
 
