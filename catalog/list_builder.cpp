@@ -613,7 +613,8 @@ ListBuildSummary runListBuild(const ListBuildJob& job) {
     bool selected = i >= job.selected.size() || job.selected[i];
     if (selected && !summary.stopped && !listBuildStopRequested) {
       if (!named) {
-        summary.problems.push_back(formatString(1024, "'%s' 위치에 폴더가 없어서 건너뛰었습니다", shownText(o.location)));
+        summary.problems.push_back(
+            formatString(1024, "'%s' 위치에 폴더가 없어서 건너뛰었습니다", shownText(o.location)));
       } else {
         o.built = true;
         o.result = buildList(c, l, true, !job.rebuild);
@@ -650,7 +651,8 @@ ListBuildSummary runListBuild(const ListBuildJob& job) {
       summary.groupListWritten = r == RetryResult::Done;
       if (r == RetryResult::Stopped) summary.stopped = true;
       if (r == RetryResult::Failed)
-        summary.problems.push_back(formatString(1024, "그룹 목록 파일 %s 을(를) 쓸 수 없습니다", shownText(summary.groupListPath)));
+        summary.problems.push_back(
+            formatString(1024, "그룹 목록 파일 %s 을(를) 쓸 수 없습니다", shownText(summary.groupListPath)));
     }
   }
   summary.errorLogWritten = !summary.stopped && pathKindOf(errorLog.path()) == PathKind::File;
