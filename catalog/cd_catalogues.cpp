@@ -4,6 +4,7 @@
 
 #include "catalog/list_builder.h"
 #include "core/cp949.h"
+#include "core/files.h"
 #include "core/format.h"
 #include "core/fsys.h"
 #include "core/strings.h"
@@ -22,7 +23,7 @@ std::vector<std::string> catalogueNames(std::string_view folder, std::string_vie
   std::vector<std::string> names;
   listFolder(folder, [&](const FolderEntry& e) {
     const std::string& name = e.name;
-    if (!e.isFolder && name.size() > extension.size() &&
+    if (!e.isFolder && !isDeviceName(name) && name.size() > extension.size() &&
         equalsNoCase(std::string_view(name).substr(name.size() - extension.size()), extension))
       names.push_back(name.substr(0, name.size() - extension.size()));
     return true;
@@ -37,20 +38,6 @@ namespace {
 bool hasControlByte(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) < 32) return true;
-  return false;
-}
-
-// The system takes "CON", "con.txt" and "CON ." alike for the console device.
-bool isDeviceName(std::string_view title) {
-  long dot = findChar(title, '.');
-  std::string_view base = dot < 0 ? title : title.substr(0, static_cast<size_t>(dot));
-  while (!base.empty() && (base.back() == ' ' || base.back() == '.')) base.remove_suffix(1);
-  static constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-  for (std::string_view device : kDevices)
-    if (equalsNoCase(base, device)) return true;
-  if (base.size() == 4 && base[3] >= '1' && base[3] <= '9' &&
-      (equalsNoCase(base.substr(0, 3), "COM") || equalsNoCase(base.substr(0, 3), "LPT")))
-    return true;
   return false;
 }
 

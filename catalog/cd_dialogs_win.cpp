@@ -341,7 +341,8 @@ void readBackupCd(HWND main) {
       showMessage(main, kMsgListMade);  // a stopped read keeps what it has
     } else {
       removeFile(path);
-      if (read.result == BuildResult::Done) showMessage(main, kMsgNoFiles);
+      // A disc whose root cannot be listed (Offline) holds no file to catalogue either.
+      if (read.result != BuildResult::Stopped) showMessage(main, kMsgNoFiles);
     }
   }
 }

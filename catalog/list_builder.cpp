@@ -233,6 +233,18 @@ class Walker {
     std::string folder(w_.real, length);
     return listFolderNames(folder, [&](const FolderEntry& e) {
       const std::string& name = e.name;
+      if (e.nameLost) {
+        // Neither listed (no program could open the path) nor passed over without a word.
+        bool wanted = e.isFolder || location_.filter == kAllFilesFilter || matchWildcard(name, location_.filter);
+        if (wanted && !(e.attributes & kAttrReparsePoint)) unlisted(listedFolder, name, kLogNameLost);
+        return !stopNow();
+      }
+      if (isDeviceName(name)) {
+        // Opened, it would be the device (a read from CON waits for the keyboard).
+        if (e.isFolder || location_.filter == kAllFilesFilter || matchWildcard(name, location_.filter))
+          unlisted(listedFolder, name, kLogDeviceName);
+        return !stopNow();
+      }
       if (e.isFolder) {
         bool skip = (e.attributes & kAttrReparsePoint) || (c_.skipRecycled && equalsNoCase(name, kRecycledFolder));
         if (!skip && length + name.size() + 4 >= kPathLimit) {
@@ -274,6 +286,11 @@ class Walker {
       if (c_.fileCounted) c_.fileCounted(c_.counts.files);
       return !stopNow();
     }).ok();
+  }
+
+  void unlisted(const std::string& folder, std::string_view name, std::string_view reason) {
+    if (c_.errorLog) c_.errorLog->note(reason, folder, name);
+    ++c_.counts.unlisted;
   }
 
   void put(size_t length) {
@@ -597,7 +614,8 @@ ListBuildSummary runListBuild(const ListBuildJob& job) {
     bool selected = i >= job.selected.size() || job.selected[i];
     if (selected && !summary.stopped && !listBuildStopRequested) {
       if (!named) {
-        summary.problems.push_back(formatString(1024, "'%s' 위치에 폴더가 없어서 건너뛰었습니다", o.location));
+        summary.problems.push_back(
+            formatString(1024, "'%s' 위치에 폴더가 없어서 건너뛰었습니다", shownText(o.location)));
       } else {
         o.built = true;
         o.result = buildList(c, l, true, !job.rebuild);
@@ -605,12 +623,13 @@ ListBuildSummary runListBuild(const ListBuildJob& job) {
         if (o.result == BuildResult::Stopped) summary.stopped = true;
         if (o.result == BuildResult::Offline) {
           summary.problems.push_back(formatString(
-              1024, "'%s' 위치의 폴더(또는 드라이브)가 없어서 이전 목록을 그대로 두었습니다", o.location));
+              1024, "'%s' 위치의 폴더(또는 드라이브)가 없어서 이전 목록을 그대로 두었습니다", shownText(o.location)));
           errorLog.note(kLogOffline, l.folder, "");
         }
         if (o.result == BuildResult::NotWritten)
           summary.problems.push_back(
-              formatString(1024, "'%s' 위치의 목록 파일 %s 을(를) 쓸 수 없어서 건너뛰었습니다", o.location, l.listPath));
+              formatString(1024, "'%s' 위치의 목록 파일 %s 을(를) 쓸 수 없어서 건너뛰었습니다", shownText(o.location),
+                           shownText(l.listPath)));
       }
     }
     summary.locations.push_back(std::move(o));
@@ -621,7 +640,7 @@ ListBuildSummary runListBuild(const ListBuildJob& job) {
     summary.groupListPath = groupListPath(job.listFolder, job.groupTitle);
     if (summary.groupListPath.empty()) {
       summary.problems.push_back(
-          formatString(1024, "'%s' 그룹 이름으로는 그룹 목록 파일을 만들 수 없습니다", job.groupTitle));
+          formatString(1024, "'%s' 그룹 이름으로는 그룹 목록 파일을 만들 수 없습니다", shownText(job.groupTitle)));
     } else {
       if (job.progress) {
         ListBuildProgress p;
@@ -633,7 +652,8 @@ ListBuildSummary runListBuild(const ListBuildJob& job) {
       summary.groupListWritten = r == RetryResult::Done;
       if (r == RetryResult::Stopped) summary.stopped = true;
       if (r == RetryResult::Failed)
-        summary.problems.push_back(formatString(1024, "그룹 목록 파일 %s 을(를) 쓸 수 없습니다", summary.groupListPath));
+        summary.problems.push_back(
+            formatString(1024, "그룹 목록 파일 %s 을(를) 쓸 수 없습니다", shownText(summary.groupListPath)));
     }
   }
   summary.errorLogWritten = !summary.stopped && pathKindOf(errorLog.path()) == PathKind::File;

@@ -115,6 +115,7 @@ struct ListCounts {
   int reusedLines = 0;    // lines copied from the previous list
   int reusedFolders = 0;
   int tooLong = 0;        // written to the error log
+  int unlisted = 0;       // names that cannot be reached or are device names: in the error log too
 };
 
 // "MakeListErr.log": the header (about paths too long) goes in with the first such entry; the
@@ -138,6 +139,8 @@ class ErrorLog {
   bool headed_ = false;
 };
 constexpr std::string_view kLogOffline = "폴더(또는 드라이브)가 없어서 이전 목록을 그대로 둔 위치";
+constexpr std::string_view kLogDeviceName = "장치 이름(CON, NUL, AUX, PRN, COM1, LPT1 ...)이라 열지 않은 파일(폴더)";
+constexpr std::string_view kLogNameLost = "한글 코드(CP949)로 쓸 수 없는 이름이라 목록에 넣지 못한 파일(폴더)";
 
 struct ListBuildContext {
   std::function<bool()> stopRequested;                     // null: never

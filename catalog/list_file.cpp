@@ -478,8 +478,10 @@ void parseMainLine(const char* line, CatalogueEntry& e) {
   for (char* text : {e.title, e.artist, e.album, e.year, e.comment}) takeField(p, text, CatalogueEntry::kFieldSize);
   e.track = parseNumber(p);
   p = skipFields(p, 1);
-  int marker = parseNumber(p);
+  int used = 0;
+  int marker = parseNumber(p, &used);
   p = skipFields(p, 1);
+  if (used == 0) return;  // cut before the marker: no genre at all, not genre 0
   if (marker != -2) {
     // The older layout: the genre by its number, no summary and no play time.
     e.genreIndex = marker;

@@ -1,6 +1,7 @@
 #include "catalog/locations.h"
 
 #include "core/cp949.h"
+#include "core/files.h"
 #include "core/ini_document.h"
 #include "core/settings.h"
 #include "core/strings.h"
@@ -33,20 +34,17 @@ void forEachPart(std::string_view text, std::string_view separators, F part) {
   part(text.substr(start));
 }
 
-bool isDeviceName(std::string_view name) {
-  static constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL"};
-  for (std::string_view d : kDevices)
-    if (equalsNoCase(name, d)) return true;
-  if (name.size() == 4 && name[3] >= '1' && name[3] <= '9')
-    return equalsNoCase(name.substr(0, 3), "COM") || equalsNoCase(name.substr(0, 3), "LPT");
-  return false;
-}
-
 }  // namespace
 
 Location parseLocation(std::string_view text) {
   text = trimmed(text);
   Location out;
+  // No folder name holds one, and the system would end the path at a NUL: the walk would enter
+  // the folder before it again and again.
+  if (hasControlByte(text)) {
+    out.filter = std::string(kDefaultFilter);
+    return out;
+  }
   long slash = findLastChar(text, '\\');
   std::string_view last = slash < 0 ? text : text.substr(static_cast<size_t>(slash) + 1);
   if (hasWildcard(last)) {

@@ -24,7 +24,7 @@ constexpr std::string_view kCurrentGroupKey = "DefaulsGroup";
 // ---- one location ----
 
 struct Location {
-  std::string folder;  // ends with "\"; empty only when the text named no folder
+  std::string folder;  // ends with "\"; empty when the text named no folder or held a byte below 32
   std::string filter;  // never empty: "*.mp3" when none was given
 };
 

@@ -44,6 +44,7 @@ constexpr const char* kMsgNoSearchText = "찾을 문자열을 입력해야 합�
 constexpr const char* kMsgNoLocation = "찾을 디렉토리를 설정해야 합니다";
 constexpr const char* kMsgNeedsRefresh = "찾을 위치 %s%s는 새로고침을 해야 검색이 됩니다";  // folder, filter
 constexpr const char* kMsgNoRemoteList = "%s의 목록파일이 없습니다";                      // server name
+constexpr const char* kMsgDeviceCatalogue = "%s 는 장치 이름이라 CD 목록으로 읽지 않았습니다";  // file name
 constexpr const char* kMsgNothingFound = "찾는 파일이 하나도 없습니다";
 constexpr const char* kCapRowLabel = "^^";
 constexpr const char* kCapRowText = "더 이상은 표시하지 않습니다...";

@@ -68,8 +68,10 @@ struct LineFields {
     for (int i = 0; i < 5; ++i) text[i] = nextField(p, kFieldLimit);
     parseNumber(p);  // the track
     p = skipFields(p, 1);
-    int marker = parseNumber(p);
+    int used = 0;
+    int marker = parseNumber(p, &used);
     p = skipFields(p, 1);
+    if (used == 0) return;  // cut before the marker: no genre
     if (marker != -2) {
       // The older layout: the genre by its number, no summary and no play time.
       text[kTextGenre] = genreName(marker);

@@ -7,6 +7,7 @@
 #include "catalog/locations.h"
 #include "catalog/search.h"
 #include "core/cp949.h"
+#include "core/files.h"
 #include "core/format.h"
 #include "core/fsys.h"
 #include "core/strings.h"
@@ -96,6 +97,10 @@ SearchOutcome runSearch(const SearchRequest& request, SearchSink& sink, const st
   if (!outcome.stopped && request.backupCds) {
     for (std::string_view ext : {std::string_view(".cdl"), std::string_view(".cds")}) {
       for (const std::string& name : catalogueFiles(request.listFolder, ext)) {
+        if (isDeviceName(name)) {  // opened, it would be the device, not a file
+          pend(formatString(kMessageLimit, kMsgDeviceCatalogue, name));
+          continue;
+        }
         std::string title = name.substr(0, name.size() - ext.size());
         ListScan scan;
         scan.path = request.listFolder + name;

@@ -4,6 +4,7 @@
 #include "cli/cli_fetch.h"
 #include "cli/cli_info.h"
 #include "cli/cli_search.h"
+#include "core/cp949_unicode.h"
 #include "core/format.h"
 
 namespace sx {
@@ -26,7 +27,10 @@ constexpr std::string_view kUsage =
     "                          exit code 0 for a 2xx result\n";
 }  // namespace
 
-int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSink& out, const TextSink& err) {
+int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSink& out, const TextSink& rawErr) {
+  // Every text the tool writes is UTF-8, like its JSON; the program's own texts are CP949.
+  const TextSink err = [&rawErr](std::string_view text) { rawErr(cp949ToUtf8(text)); };
+  const TextSink textOut = [&out](std::string_view text) { out(cp949ToUtf8(text)); };
   if (args.empty()) {
     err(kUsage);
     return 2;
@@ -82,7 +86,7 @@ int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSi
         return 2;
       }
     }
-    return refreshCommand(options, out, err);
+    return refreshCommand(options, textOut, err);
   }
   if (command == "lines") {
     if (args.size() != 2) {

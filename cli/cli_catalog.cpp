@@ -9,6 +9,7 @@
 #include "core/format.h"
 #include "core/fsys.h"
 #include "core/settings.h"
+#include "core/strings.h"
 
 namespace sx {
 
@@ -51,7 +52,7 @@ int refreshCommand(const RefreshOptions& options, const TextSink& out, const Tex
   std::string title = options.group.empty() ? currentGroupTitle(settings) : programText(options.group, options.pathsAreUtf8);
   std::vector<std::string> locations = splitLocations(currentGroupLocations(settings, title));
   if (locations.empty()) {
-    err(title + ": 찾을 디렉토리를 설정해야 합니다\n");
+    err(shownText(title) + ": 찾을 디렉토리를 설정해야 합니다\n");
     return 1;
   }
 
@@ -75,8 +76,10 @@ int refreshCommand(const RefreshOptions& options, const TextSink& out, const Tex
     const LocationOutcome& o = summary.locations[i];
     const ListCounts& n = o.counts;
     out(formatString(4096, "location %d: %s\n", static_cast<int>(i), o.location));
-    out(formatString(4096, "  list=%s result=%s files=%d analysed=%d reused-lines=%d reused-folders=%d too-long=%d\n",
-                     o.listPath, resultWord(o), n.files, n.analysed, n.reusedLines, n.reusedFolders, n.tooLong));
+    out(formatString(4096, "  list=%s result=%s files=%d analysed=%d reused-lines=%d reused-folders=%d too-long=%d "
+                     "unlisted=%d\n",
+                     o.listPath, resultWord(o), n.files, n.analysed, n.reusedLines, n.reusedFolders, n.tooLong,
+                     n.unlisted));
   }
   if (!summary.groupListPath.empty())
     out(formatString(4096, "group list=%s %s\n", summary.groupListPath,

@@ -132,6 +132,17 @@ size_t folderPartLength(std::string_view path, bool hostPaths) {
   return length;
 }
 
+bool isDeviceName(std::string_view name) {
+  // A "." is never the trail byte of a pair.
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && (base.back() == ' ' || base.back() == '.')) base.remove_suffix(1);
+  static constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (std::string_view device : kDevices)
+    if (equalsNoCase(base, device)) return true;
+  return base.size() == 4 && base[3] >= '1' && base[3] <= '9' &&
+         (equalsNoCase(base.substr(0, 3), "COM") || equalsNoCase(base.substr(0, 3), "LPT"));
+}
+
 bool makeFolders(std::string_view path) {
   size_t root = folderRootLength(path);
   if (root == 0) return false;

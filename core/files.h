@@ -37,6 +37,11 @@ size_t folderRootLength(std::string_view path, bool hostPaths = kHostPaths);
 // Length of the folder part of path: up to and including its last "\" (or "/" with hostPaths).
 size_t folderPartLength(std::string_view path, bool hostPaths = kHostPaths);
 
+// A name the system takes for a device whatever its extension: CON, PRN, AUX, NUL, CONIN$,
+// CONOUT$, COM1 to COM9, LPT1 to LPT9 ("con.txt" and "NUL .cdl" alike). Opening one reads or
+// writes the device, never a file.
+bool isDeviceName(std::string_view name);
+
 // Creates every missing folder of path up to its last "\". False for a root form that
 // folderRootLength does not accept or when a folder cannot be created.
 bool makeFolders(std::string_view path);

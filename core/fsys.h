@@ -91,6 +91,11 @@ struct FolderEntry {
   uint32_t attributes = 0;
   int64_t size = 0;
   uint64_t writeTime = 0;  // 100-ns units since 1601 (Windows file time)
+  // The name cannot be given back to the system: CP949 lacks some of its characters, or the path
+  // rules would cut its trailing dot or blank, and the volume has no short (8.3) name for it.
+  // name then shows it as far as CP949 can ("?" for the rest). Otherwise a name that needs it
+  // is the short name, so that a path made of it opens the entry.
+  bool nameLost = false;
 };
 // Calls visit for every entry of the folder but "." and ".."; visit returns false to stop.
 // A failure when the folder cannot be read.

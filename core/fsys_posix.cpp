@@ -85,13 +85,19 @@ FsResult File::open(std::string_view path, Mode mode) {
     case Mode::ReadWrite: flags = O_RDWR | O_CREAT; break;
   }
   std::string p = host(path);
-  int f = ::open(p.c_str(), flags | O_CLOEXEC, 0644);
+  // Reads only regular files, as under Windows: without O_NONBLOCK the open of a FIFO would wait
+  // for a writer, and a walk that meets one would hang there. Writes may go to a device (the tests
+  // point a file at /dev/full), never to a FIFO or a folder.
+  int f = ::open(p.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
   if (f < 0) return failureOn(p);
   struct stat st;
-  if (fstat(f, &st) == 0 && S_ISDIR(st.st_mode)) {
+  bool usable = fstat(f, &st) == 0 &&
+                (mode == Mode::Read ? S_ISREG(st.st_mode) : S_ISREG(st.st_mode) || S_ISCHR(st.st_mode));
+  if (!usable) {
     ::close(f);
     return FsResult::failure(kErrorAccessDenied);  // what the system answers for a folder
   }
+  fcntl(f, F_SETFL, fcntl(f, F_GETFL) & ~O_NONBLOCK);
   handle_ = handleOf(f);
   return {};
 }

@@ -149,7 +149,7 @@ FsResult listFolder(std::string_view folder, const std::function<bool(const Fold
     std::wstring_view name(data.cFileName);
     if (name == L"." || name == L"..") continue;
     FolderEntry e;
-    e.name = fromWide(name);
+    e.nameLost = !reachableName(name, data.cAlternateFileName, &e.name);
     e.attributes = data.dwFileAttributes;
     e.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     e.size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;

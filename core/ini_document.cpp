@@ -74,16 +74,15 @@ std::string storedForm(std::string_view value) {
 IniDocument IniDocument::parse(std::string_view text) {
   IniDocument doc;
   size_t start = 0;
+  // Lines end with CR LF, LF or a lone CR (an old Mac editor's file).
   while (start < text.size()) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) {
       doc.lines_.emplace_back(text.substr(start));
       break;
     }
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    doc.lines_.emplace_back(line);
-    start = end + 1;
+    doc.lines_.emplace_back(text.substr(start, end - start));
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
   return doc;
 }

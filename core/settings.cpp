@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/cp949.h"
 #include "core/fsys.h"
@@ -227,12 +228,52 @@ std::mutex gProgramLock;
 std::unique_ptr<Settings> gProgram;
 }  // namespace
 
+namespace {
+
+bool allDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// "<name>.tmp<digits>.<digits>", as writeFileLocked names its copies (ASCII case ignored).
+bool isSettingsCopyName(std::string_view entry, std::string_view name) {
+  std::string prefix = std::string(name) + ".tmp";
+  if (entry.size() <= prefix.size() || !equalsNoCase(entry.substr(0, prefix.size()), prefix)) return false;
+  std::string_view rest = entry.substr(prefix.size());
+  size_t dot = rest.find('.');
+  return dot != std::string_view::npos && allDigits(rest.substr(0, dot)) && allDigits(rest.substr(dot + 1));
+}
+
+}  // namespace
+
+int removeStaleSettingsCopies(std::string_view settingsPath) {
+  File whole;
+  if (pathKindOf(settingsPath) != PathKind::File || !whole.open(settingsPath, File::Mode::Read)) return 0;
+  whole.close();
+  size_t folderLength = settingsPath.size();
+  while (folderLength > 0 && settingsPath[folderLength - 1] != '\\' && settingsPath[folderLength - 1] != '/')
+    --folderLength;
+  std::string folder(settingsPath.substr(0, folderLength));
+  std::string_view name = settingsPath.substr(folderLength);
+  std::vector<std::string> stale;
+  listFolder(folder.empty() ? std::string(".") : folder, [&](const FolderEntry& e) {
+    if (!e.isFolder && isSettingsCopyName(e.name, name)) stale.push_back(folder + e.name);
+    return true;
+  });
+  int removed = 0;
+  for (const std::string& path : stale) removed += removeFile(path) ? 1 : 0;
+  return removed;
+}
+
 Settings& openProgramSettings(std::string_view exePath) {
   std::lock_guard<std::mutex> guard(gProgramLock);
   if (!gProgram) {
     gProgram = std::make_unique<Settings>(settingsPathFor(exePath));
     // A read-only file could not be replaced by the rename of every write.
     if (pathKindOf(gProgram->path()) == PathKind::File) setFileAttributes(gProgram->path(), kAttrNormal);
+    removeStaleSettingsCopies(gProgram->path());
   }
   return *gProgram;
 }

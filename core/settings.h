@@ -82,8 +82,14 @@ class Settings {
 // The executable's path with the text after the last "." of its file name replaced by "INI".
 std::string settingsPathFor(std::string_view exePath);
 
+// Removes the temporary copies ("<settings name>.tmp<process>.<serial>") that writes killed before
+// their rename left beside the settings file, but only when the settings file itself is there and
+// reads: otherwise such a copy may be the only one. Returns how many were removed.
+int removeStaleSettingsCopies(std::string_view settingsPath);
+
 // The process-wide store, opened once at start-up on the settings file of exePath (whose
-// attributes are cleared then). Later calls return the same store.
+// attributes are cleared then, and whose stale temporary copies are removed). Later calls return
+// the same store.
 Settings& openProgramSettings(std::string_view exePath);
 // The process-wide store; opened beside the running executable when start-up did not.
 Settings& programSettings();

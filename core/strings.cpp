@@ -245,6 +245,15 @@ bool isMp3Name(std::string_view name) {
   return start < name.size() && equalsNoCase(name.substr(start), "mp3");
 }
 
+std::string shownText(std::string_view text, size_t limit) {
+  const bool cut = text.size() > limit;
+  std::string out(text.substr(0, cut ? boundaryLength(text, limit) : text.size()));
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  if (cut) out += "...";
+  return out;
+}
+
 void compactKey(char* text) {
   toUpperAscii(text);
   removeWhere(text, [](char c) { return c == ' ' || c == '!' || c == ','; });

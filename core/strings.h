@@ -4,6 +4,7 @@
 // Characters searched for, removed or replaced are ASCII (below 0x80); other values match nothing.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "core/cp949.h"
@@ -85,6 +86,12 @@ size_t removeInvalidNameChars(char* name);
 
 // The extension is "mp3", case ignored.
 bool isMp3Name(std::string_view name);
+
+// Outside text as a message quotes it: bytes below 32 shown as "?", and a text longer than limit
+// bytes cut at a character boundary with "..." after it, so that a huge title or path cannot
+// swamp the message around it.
+constexpr size_t kShownTextLimit = 260;
+std::string shownText(std::string_view text, size_t limit = kShownTextLimit);
 
 // Key of a song title: ASCII letters upper-cased, blanks, "!" and "," removed, in place.
 void compactKey(char* text);

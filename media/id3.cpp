@@ -46,8 +46,8 @@ bool isCommentLike(std::string_view id) { return id == "COMM" || id == "USLT"; }
 // Frame data of the first frame id in a version 2.3 tag.
 bool findFrameV23(const Id3v2Tag& tag, std::string_view id, const unsigned char*& data, size_t& length) {
   const unsigned char* bytes = tag.data();
-  const size_t total = tag.length();
-  size_t pos = kId3HeaderSize;
+  const size_t total = tag.framesEnd();
+  size_t pos = tag.framesBegin();
   while (total - pos >= 10) {
     const unsigned char* h = bytes + pos;
     if (!h[0] && !h[1] && !h[2] && !h[3]) break;
@@ -74,9 +74,9 @@ const char* v22Name(std::string_view id) {
 
 bool findFrameV22(const Id3v2Tag& tag, const char* name, const unsigned char*& data, size_t& length) {
   const unsigned char* bytes = tag.data();
-  const size_t total = tag.length();
-  if (total < 16) return false;
-  size_t pos = kId3HeaderSize;
+  const size_t total = tag.framesEnd();
+  size_t pos = tag.framesBegin();
+  if (total < pos + 6) return false;
   while (total - pos >= 6) {
     const unsigned char* h = bytes + pos;
     if (!h[0] && !h[1] && !h[2]) break;
@@ -236,8 +236,24 @@ int readId3v1(ByteReader& in, Id3v1Fields& fields) {
 
 void Id3v2Tag::clear() {
   bytes_ = static_cast<unsigned char*>(freeCounted(bytes_));
-  length_ = 0;
+  length_ = framesBegin_ = framesEnd_ = 0;
 }
+
+namespace {
+
+constexpr unsigned char kUnsynchronised = 0x80, kExtendedHeader = 0x40;
+
+// Undoes the tag-level unsynchronisation in place: every FF 00 becomes FF. Returns the new end.
+size_t resynchronise(unsigned char* bytes, size_t begin, size_t end) {
+  size_t out = begin;
+  for (size_t in = begin; in < end; ++in) {
+    bytes[out++] = bytes[in];
+    if (bytes[in] == 0xFF && in + 1 < end && bytes[in + 1] == 0) ++in;
+  }
+  return out;
+}
+
+}  // namespace
 
 size_t id3v2TagLength(const unsigned char* h, size_t available) {
   if (available < kId3HeaderSize || std::memcmp(h, "ID3", 3) != 0) return 0;
@@ -274,6 +290,18 @@ int loadId3v2(ByteReader& in, Id3v2Tag& tag) {
   }
   tag.bytes_ = bytes;
   tag.length_ = length;
+  tag.framesBegin_ = kId3HeaderSize;
+  tag.framesEnd_ = length;
+  const int major = header[3];
+  const unsigned char flags = header[5];
+  if ((major == 2 || major == 3) && (flags & kUnsynchronised))
+    tag.framesEnd_ = resynchronise(bytes, kId3HeaderSize, length);
+  if (major == 3 && (flags & kExtendedHeader)) {
+    // Its size (6 or 10, more with padding data) does not count its own four bytes.
+    const size_t room = tag.framesEnd_ - kId3HeaderSize;
+    const bool fits = room >= 4 && be32(bytes + kId3HeaderSize) <= room - 4;
+    tag.framesBegin_ = fits ? kId3HeaderSize + 4 + be32(bytes + kId3HeaderSize) : tag.framesEnd_;
+  }
   return 1;
 }
 

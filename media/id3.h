@@ -33,7 +33,12 @@ class Id3v2Tag {
   ~Id3v2Tag() { clear(); }
 
   const unsigned char* data() const { return bytes_; }
+  // The tag's length in the file, header included.
   size_t length() const { return length_; }
+  // Where the frames of data() lie: after the header and a version 2.3 extended header, up to the
+  // end of the tag once its unsynchronisation (FF 00 for FF) is undone.
+  size_t framesBegin() const { return framesBegin_; }
+  size_t framesEnd() const { return framesEnd_; }
   bool empty() const { return length_ == 0; }
   int majorVersion() const { return length_ ? bytes_[3] : 0; }
   int revision() const { return length_ ? bytes_[4] : 0; }
@@ -43,6 +48,7 @@ class Id3v2Tag {
   friend int loadId3v2(ByteReader& in, Id3v2Tag& tag);
   unsigned char* bytes_ = nullptr;
   size_t length_ = 0;
+  size_t framesBegin_ = 0, framesEnd_ = 0;
 };
 
 constexpr size_t kId3HeaderSize = 10;
@@ -51,7 +57,9 @@ constexpr size_t kId3HeaderSize = 10;
 size_t id3v2TagLength(const unsigned char* header, size_t available);
 
 // Loads the whole tag: 1, or 0 (and an empty tag) when there is no valid header, the tag is
-// longer than the file, memory is short or the tag cannot be read completely.
+// longer than the file, memory is short or the tag cannot be read completely. The frames of a
+// version 2.2 or 2.3 tag with the unsynchronisation flag are restored in the block; an extended
+// header of version 2.3 is passed over by its size.
 int loadId3v2(std::string_view path, Id3v2Tag& tag);
 int loadId3v2(ByteReader& in, Id3v2Tag& tag);
 void freeId3v2(Id3v2Tag& tag);

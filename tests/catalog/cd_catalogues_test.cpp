@@ -80,6 +80,15 @@ TEST(CdCatalogues, NamesOfOneKindWithoutTheirExtension) {
   EXPECT_EQ(sx::cataloguePath("C:\\S\\", "봄", ".cdl"), "C:\\S\\봄.cdl");
 }
 
+#ifndef _WIN32
+// Made on the host; the Windows build would write to the device instead.
+TEST(CdCatalogues, DeviceNamedCatalogueIsNeverOffered) {
+  TempTree dir("cd_device");
+  for (const char* name : {"a.cdl", "nul.cdl", "COM3.cdl"}) ASSERT_TRUE(writeBytes(dir / name, "\"E:\\a.mp3\"\r\n"));
+  EXPECT_EQ(sx::catalogueNames(dir.path() + "\\", ".cdl"), std::vector<std::string>{"a"});
+}
+#endif
+
 // A CD catalogue as the disc read writes it: a main line with its continuation line, a file
 // without tags, a file that is only a path.
 const std::string kDiscA =

@@ -12,6 +12,10 @@
 #include "core/fsys.h"
 #include "tests/support/temp_tree.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 using sx::testing::readBytes;
@@ -317,6 +321,39 @@ TEST_F(Build, StoppedFirstBuildLeavesNoListToReuse) {
   EXPECT_EQ(paths().size(), 12u);
   EXPECT_EQ(context.counts.reusedFolders, 0);
 }
+
+#ifndef _WIN32
+// Files with device names are made here on the host; the Windows build would open the device
+// itself (the end-to-end tests make them for it).
+TEST_F(Build, DeviceNamesAreNeverOpenedButReported) {
+  put("CON.mp3");
+  put("lpt1.live.mp3");
+  put("Aux\\in.mp3");
+  put("console.mp3");
+  put("nul.txt");  // not a match for the filter: passed over as any other such file
+  ASSERT_EQ(build(), sx::BuildResult::Done);
+  EXPECT_EQ(paths(), listedPaths({"console.mp3"}));
+  EXPECT_EQ(context.counts.unlisted, 3);
+  const std::string logged = readBytes(log.path());
+  for (const char* name : {"CON.mp3", "lpt1.live.mp3", "Aux"})
+    EXPECT_NE(logged.find(std::string(sx::kLogDeviceName) + ": " + location.upperFolder + name + "\r\n"),
+              std::string::npos)
+        << name;
+  EXPECT_EQ(logged.find("nul.txt"), std::string::npos);
+}
+
+// A FIFO among the songs: listed as a file that cannot be read, and the walk goes on.
+TEST_F(Build, FifoDoesNotHoldTheWalk) {
+  put("a.mp3");
+  put("z.mp3");
+  std::string host = file("pipe.mp3");
+  for (char& c : host)
+    if (c == '\\') c = '/';
+  ASSERT_EQ(mkfifo(host.c_str(), 0644), 0);
+  ASSERT_EQ(build(), sx::BuildResult::Done);
+  EXPECT_EQ(paths(), listedPaths({"a.mp3", "pipe.mp3", "z.mp3"}));
+}
+#endif
 
 TEST_F(Build, ReadOnlyListIsReplacedAndAMissingFolderIsNotWritten) {
   put("a.mp3");

@@ -234,6 +234,18 @@ TEST(ListFile, ReaderRules) {
   EXPECT_FALSE(reader->failed());
 }
 
+TEST(ListFile, LineCutBeforeItsMarkerHasNoGenre) {
+  for (const char* line : {"\"D:\\a.mp3\" \"T\"", "\"D:\\a.mp3\" \"T\" \"A\" \"B\" \"1999\" \"C\" 3",
+                           "\"D:\\a.mp3\" \"T\" \"A\" \"B\" \"1999\" \"C\" 3 x"}) {
+    auto reader = readerOf(std::string(line) + "\r\n");
+    ASSERT_TRUE(reader && reader->next());
+    const sx::CatalogueEntry& e = reader->entry();
+    EXPECT_STREQ(e.title, "T") << line;
+    EXPECT_EQ(e.genreIndex, -1) << line;
+    EXPECT_STREQ(e.genre, "") << line;
+  }
+}
+
 // Beside an old list the writer makes its file only once the output leaves the old bytes: the
 // same output makes nothing, any other (a change inside, a shorter or a longer one, pieces larger
 // than the writer's buffer) makes the whole new output.

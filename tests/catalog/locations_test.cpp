@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "catalog/list_file.h"
 #include "core/settings.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
 
+using namespace std::string_literals;
 using sx::Location;
 using sx::LocationResult;
 
@@ -39,6 +41,16 @@ TEST(Locations, ParseAndStoreOneLocation) {
     EXPECT_EQ(l.filter, c.filter) << c.text;
     EXPECT_EQ(sx::locationText(l), c.stored) << c.text;
   }
+}
+
+// A NUL would end the path early under the system, and the walk would enter the same folder again
+// and again: such a location names no folder.
+TEST(Locations, ControlBytesNameNoFolder) {
+  for (const std::string& text : {"D:\\MP3\\\0sub\\"s, "D:\\MP\x01" "3\\"s, "D:\\MP3\\\x1F*.mp3"s, "D:\\a\tb\\"s}) {
+    EXPECT_EQ(sx::parseLocation(text).folder, "") << text;
+    EXPECT_FALSE(sx::locationListFile(text, "", nullptr)) << text;
+  }
+  EXPECT_EQ(sx::parseLocation("\tD:\\MP3\\ ").folder, "D:\\MP3\\");  // blanks around are trimmed as before
 }
 
 TEST(Locations, SplitTrimsAndDropsEmptyParts) {

@@ -491,6 +491,27 @@ TEST_F(SearchListTest, FixtureQueries) {
   }
 }
 
+// A main line cut after its title (a list written by a crashed tool) has no genre: genre 0 is
+// "Blues", which it never said.
+TEST_F(SearchListTest, LineCutAfterItsTitleHasNoGenre) {
+  sx::ListScan scan;
+  scan.path = write("cut.lst", "\"D:\\MP3\\cut.mp3\" \"Cut Title\"\r\n\"D:\\MP3\\old.mp3\" \"Old\" \"\" \"\" \"\" \"\" 1 0\r\n");
+  scan.kind = 7;
+  scan.folder = "D:\\MP3\\";
+  for (const sx::ScanTuning& tuning : {sx::ScanTuning{false, 128}, sx::ScanTuning{true, 1}}) {
+    for (const auto& [form, found] : {std::pair{itemForm(sx::kGenreTerm, "blues"), std::set<std::string>{"D:\\MP3\\old.mp3"}},
+                                      std::pair{itemForm(sx::kTitleTerm, "cut"), std::set<std::string>{"D:\\MP3\\cut.mp3"}}}) {
+      Query q;
+      ASSERT_TRUE(sx::buildQuery(form, sx::kDefaultSearchMethod, &q, nullptr, nullptr));
+      CollectSink sink;
+      sx::SearchCounts counts;
+      std::atomic<bool> stop{false};
+      EXPECT_TRUE(sx::searchListWith(scan, q, 100, counts, sink, stop, tuning));
+      EXPECT_EQ(sink.paths(), found) << q.terms[0] << " fast " << tuning.fast;
+    }
+  }
+}
+
 TEST_F(SearchListTest, RowColumns) {
   sx::ListScan scan;
   scan.path = write("fixture.lst", kFixture);

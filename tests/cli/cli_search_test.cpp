@@ -99,4 +99,17 @@ TEST_F(CliSearch, UsageAndMissingSettings) {
   EXPECT_EQ(run({"--ini", folder_.file("none.INI"), "--general", "a"}), 1);
 }
 
+// A title from a script may be anything: the message quotes a readable part of it.
+TEST(CliRefresh, HugeGroupTitleIsCutInTheMessage) {
+  sxtest::TempFolder folder("cli_refresh");
+  const std::string ini = folder.file("sonarix.INI");
+  sxtest::writeAll(ini, "[FindGroup]\r\n0=G\r\n1=\r\nG=D:\\Music\\\r\n");
+  std::string out, err;
+  const int code = sx::runCli({"refresh", "--ini", ini, "--group", std::string(1 << 20, 't')}, true,
+                              [&](std::string_view s) { out += s; }, [&](std::string_view s) { err += s; });
+  EXPECT_EQ(code, 1);
+  EXPECT_LT(err.size(), 400u);
+  EXPECT_EQ(err.substr(0, 263), std::string(260, 't') + "...");
+}
+
 }  // namespace

@@ -68,6 +68,15 @@ TEST(Files, ExistenceAndKind) {
   EXPECT_EQ(sx::pathKind(tree / "none"), 0);
 }
 
+TEST(Files, DeviceNamesWithAnyExtension) {
+  for (const char* name : {"CON", "con.mp3", "NUL.cdl", "nul .cdl", "Aux.tar.gz", "PRN.", "COM1.mp3", "lpt9",
+                           "CONIN$", "conout$.txt"})
+    EXPECT_TRUE(sx::isDeviceName(name)) << name;
+  for (const char* name : {"CONSOLE.mp3", "xcon.mp3", "COM0", "COM10", "LPT", "nul_.cdl", "노래.mp3", "", ".cdl",
+                           "a.con"})
+    EXPECT_FALSE(sx::isDeviceName(name)) << name;
+}
+
 // One holder at a time, whichever handle asks; the next one gets it once the first lets go.
 TEST(FileLock, ExcludesEveryOtherHolderUntilReleased) {
   TempTree tree("lock");

@@ -10,6 +10,32 @@
 
 namespace {
 
+// Best fit would turn "Café" into "Cafe", another file's name; "?" names no file at all.
+TEST(FilesWin, NamesCp949CannotHoldAreReachedByTheirShortNames) {
+  struct Case {
+    std::wstring_view longName, shortName;
+    bool reachable;
+    std::string name;
+  };
+  const Case cases[] = {
+      {L"\uB178\uB798.mp3", L"", true, "노래.mp3"},
+      {L"\uB178\uB798.mp3", L"D~1.MP3", true, "노래.mp3"},  // CP949 holds it: the long name
+      {L"Caf\u00E9.mp3", L"CAF_~NDY.MP3", true, "CAF_~NDY.MP3"},
+      {L"Caf\u00E9.mp3", L"", false, "Caf?.mp3"},
+      {L"\U0001F600.mp3", L"__~~~DVH.MP3", true, "__~~~DVH.MP3"},
+      {L"\U0001F600.mp3", L"", false, "??.mp3"},  // one "?" for each half of the pair
+      {L"dots.", L"DOTS~ADF", true, "DOTS~ADF"},  // the path rules would drop the dot
+      {L"blank ", L"", false, "blank "},
+      {L"Caf\u00E9", L"CAF\u00C9~1", false, "Caf?"},  // a short name CP949 cannot hold either
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(sx::reachableName(c.longName, c.shortName, &out), c.reachable) << c.name;
+    EXPECT_EQ(out, c.name);
+  }
+  EXPECT_EQ(sx::fromWide(L"Caf\u00E9"), "Caf?");  // never a look-alike
+}
+
 TEST(FilesWin, MakeFoldersFromADriveRootWithHangulNames) {
   wchar_t temp[MAX_PATH + 1];
   DWORD n = GetTempPathW(MAX_PATH + 1, temp);

@@ -7,7 +7,11 @@
 #include "tests/support/temp_tree.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <future>
 #endif
 
 namespace {
@@ -65,5 +69,34 @@ TEST(FolderListing, NamesOnlyListingKnowsKindsAndLinks) {
   }
   EXPECT_FALSE(sx::listFolderNames(dir / "absent", [](const sx::FolderEntry&) { return true; }));
 }
+
+#ifndef _WIN32
+// Windows has no FIFOs; on the host the file layer opens only regular files, so a FIFO in a scanned
+// folder cannot hold a walk that tries to read it.
+TEST(FsysHost, OpensOnlyRegularFiles) {
+  TempTree tree("fifo");
+  const std::string fifo = tree / "pipe.mp3";
+  std::string host = fifo;
+  for (char& c : host)
+    if (c == '\\') c = '/';
+  ASSERT_EQ(mkfifo(host.c_str(), 0644), 0);
+  for (sx::File::Mode mode : {sx::File::Mode::Read, sx::File::Mode::Append}) {
+    auto opened = std::async(std::launch::async, [&] { return sx::File().open(fifo, mode); });
+    if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      int unblock = ::open(host.c_str(), O_RDWR | O_NONBLOCK);  // lets the stuck open return
+      opened.wait();
+      ::close(unblock);
+      FAIL() << "the open waited for the other end of the FIFO";
+    }
+    EXPECT_FALSE(opened.get());
+  }
+  EXPECT_FALSE(sx::File().open(tree.path(), sx::File::Mode::Read));  // nor a folder
+  ASSERT_TRUE(sx::testing::writeBytes(tree / "a.mp3", "x"));
+  sx::File regular;
+  ASSERT_TRUE(regular.open(tree / "a.mp3", sx::File::Mode::Read));
+  char byte = 0;
+  EXPECT_EQ(regular.read(&byte, 1), 1);  // blocking reads as before
+}
+#endif
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,6 +150,29 @@ TEST(Settings, TemporaryFileIsCompleteBeforeTheRename) {
   EXPECT_EQ(seenOld, "[a]\r\nk=old\r\n");
   EXPECT_EQ(readAll(path), "[a]\r\nk=new\r\n");
   EXPECT_EQ(dir.names().size(), 1u);
+}
+
+// A write killed between its temporary copy and the rename leaves the copy; the next start removes
+// ours, and only while the settings file itself is there to keep the settings.
+TEST(Settings, StaleTemporaryCopiesAreRemovedOnlyBesideAWholeFile) {
+  TempFolder dir("settings_stale");
+  const std::string path = dir.file("s.INI");
+  const std::vector<std::string> ours = {"s.INI.tmp4242.0", "S.ini.TMP17.3"};
+  const std::vector<std::string> others = {"s.INI.tmp", "s.INI.tmp12", "s.INI.tmp12.x", "s.INI.tmpa.1",
+                                           "s.INI.tmp1.2.bak", "t.INI.tmp1.2", "s.INI.bak", "x.s.INI.tmp1.2"};
+  for (const auto& name : ours) writeAll(dir.file(name), "[a]\r\nk=half");
+  for (const auto& name : others) writeAll(dir.file(name), "keep");
+  EXPECT_EQ(sx::removeStaleSettingsCopies(path), 0);  // no settings file: a copy may be all there is
+  EXPECT_EQ(dir.names().size(), ours.size() + others.size());
+  writeAll(path, "[a]\r\nk=v\r\n");
+  EXPECT_EQ(sx::removeStaleSettingsCopies(path), 2);
+  std::vector<std::string> left = dir.names();
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = others;
+  expected.push_back("s.INI");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  EXPECT_EQ(readAll(path), "[a]\r\nk=v\r\n");
 }
 
 TEST(Settings, IniVerUpgrade) {

@@ -220,6 +220,15 @@ TEST(Strings, TrimAndSkipSpaces) {
   EXPECT_STREQ(sx::skipSpaces("   "), "");
 }
 
+TEST(Strings, ShownTextIsCutAndHasNoControlBytes) {
+  EXPECT_EQ(sx::shownText("D:\\MP3\\"), "D:\\MP3\\");
+  EXPECT_EQ(sx::shownText(std::string(260, 'x')), std::string(260, 'x'));  // a whole path fits
+  EXPECT_EQ(sx::shownText(std::string(1 << 20, 'x')), std::string(260, 'x') + "...");
+  EXPECT_EQ(sx::shownText("a\tb\r\nc"), "a?b??c");
+  EXPECT_EQ(sx::shownText(std::string("a\0b", 3)), "a?b");
+  EXPECT_EQ(sx::shownText("가나다", 5), "가나...");  // never half a character
+}
+
 TEST(Strings, CompactKey) {
   char key[] = "Let it be, 똠c! ok";
   sx::compactKey(key);

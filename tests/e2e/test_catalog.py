@@ -354,6 +354,6 @@ def test_other_group_and_usage(scene, cli):
     assert code == 0, err
     assert (base / "Other.lst").read_bytes() == scene["lists"]["second"].read_bytes()
     code, out, err = cli.run("refresh", "--ini", cli.path(base / "sx.INI"), "--group", "None")
-    assert code == 1 and "찾을 디렉토리를 설정해야 합니다".encode("cp949") in err
+    assert code == 1 and "찾을 디렉토리를 설정해야 합니다".encode("utf-8") in err
     code, out, err = cli.run("refresh", "--bogus")
     assert code == 2 and b"usage" in err

@@ -1,6 +1,7 @@
 """Refreshes that are stopped, killed or run twice at once, through real sonarix-cli processes of
 both builds: a list on the disk is always whole, and no file goes missing for good."""
 import fcntl
+import json
 import os
 import signal
 import subprocess
@@ -126,7 +127,7 @@ def test_second_refresh_of_one_settings_file_does_nothing(profile):
         held = profile.temporary.read_bytes()
         code, out, err = profile.refresh()
         assert code == 1, (out, err)
-        assert "다른 곳에서 목록 파일을 만들고 있습니다".encode("cp949") in err
+        assert "다른 곳에서 목록 파일을 만들고 있습니다" in err.decode("utf-8")
         assert not profile.list.exists()
         assert profile.temporary.read_bytes() == held  # the second one wrote nothing
         rest, _ = first.communicate(timeout=120)
@@ -140,3 +141,71 @@ def test_second_refresh_of_one_settings_file_does_nothing(profile):
     # Once the first has ended the folder is free again.
     code, out, err = profile.refresh()
     assert code == 0, (out, err)
+
+
+# Names CP949 cannot hold, or that the path rules would change, each with a version 1 title that
+# tells which file a listed path opens.
+ODD_NAMES = ["Café.mp3", "Cafe.mp3", "😀.mp3", "🎵.mp3", "เพลง.mp3", "丂.mp3", "乗 x.mp3", "노래.mp3",
+             "Café/in.mp3", "Café/🎵/deep.mp3", "dots./d.mp3", "ends.", "blank "]
+
+
+def test_names_the_code_page_cannot_hold(tmp_path):
+    """Under Windows every name comes through the W calls: each file is listed once by a path that
+    opens it (its short name where CP949 cannot write the long one), or named in the error log."""
+    cli = mf.Cli("wine")
+    profile = Profile(cli, tmp_path)
+    titles = {}
+    for i, rel in enumerate(ODD_NAMES):
+        path = profile.tree / rel
+        path.parent.mkdir(parents=True, exist_ok=True)
+        titles[b"title %02d" % i] = rel
+        path.write_bytes(b"\0" * 64 + mf.v1_tag(title=b"title %02d" % i))
+    code, out, err = profile.refresh()
+    assert code == 0, (out, err)
+    paths = [fields(main)[0] for main, _ in entries(profile.list.read_bytes())]
+    assert not [p for p in paths if "?" in p], paths
+    assert len({p.upper() for p in paths}) == len(paths), paths
+    log = profile.base / "MakeListErr.log"
+    logged = log.read_bytes().decode("cp949").splitlines() if log.exists() else []
+    assert len(paths) + len(logged) == len(ODD_NAMES), (paths, logged)
+    code, out, err = cli.run("info", "--json", *paths)
+    infos = [json.loads(line) for line in out.decode("utf-8").splitlines()]
+    assert all("v1" in info for info in infos), infos
+    opened = [titles[info["v1"]["title"].encode()] for info in infos]
+    assert len(set(opened)) == len(opened) == len(paths), (paths, infos)
+    # Wine's volumes give every long name a short one: here nothing needs to be logged.
+    assert sorted(opened) == sorted(ODD_NAMES)
+    assert ("Z:" + str(profile.tree).upper().replace("/", "\\") + "\\노래.mp3") in paths
+
+
+def test_device_names_are_skipped_and_reported(profile):
+    """A song "CON.mp3" and a CD catalogue "nul.cdl" are never opened as the devices they name."""
+    for name in ["CON.mp3", "ok.mp3"]:
+        (profile.tree / name).write_bytes(mf.v1_tag(title=b"love " + name.encode()))
+    (profile.base / "nul.cdl").write_bytes(b'"F:\\love nul.mp3"\r\n')
+    (profile.base / "b.cdl").write_bytes(b'"F:\\love b.mp3"\r\n')
+    code, out, err = profile.refresh()
+    assert code == 0, (out, err)
+    assert profile.listed() == ["ok.mp3"]
+    log = (profile.base / "MakeListErr.log").read_bytes().decode("cp949")
+    assert "장치 이름" in log and log.rstrip().endswith("\\CON.mp3"), log
+    code, out, err = profile.cli.run("search", "--ini", profile.cli.path(profile.ini), "--general", "love", "--cd")
+    assert code == 0, (out, err)
+    lines = [json.loads(line) for line in out.decode("utf-8").splitlines()]
+    assert [row[2] for row in lines[:-1]] == ["ok.mp3", "love b.mp3"]
+    assert "nul.cdl" in lines[-1]["message"] and "장치 이름" in lines[-1]["message"]
+
+
+def test_text_output_is_utf8(profile):
+    """Progress lines and errors come out in UTF-8, like the JSON of the other commands."""
+    # The native build takes the host's bytes as CP949; under Wine they are UTF-8.
+    folder = os.fsencode(profile.tree) + b"/" + "노래 똠".encode("cp949" if profile.cli.label == "native" else "utf-8")
+    os.mkdir(folder)
+    with open(folder + b"/a.mp3", "wb") as f:
+        f.write(b"x")
+    code, out, err = profile.refresh()
+    assert code == 0, (out, err)
+    assert "\\노래 똠\\ (0)" in out.decode("utf-8")
+    code, out, err = profile.refresh("--group", "없는 그룹")
+    assert code == 1
+    assert err.decode("utf-8") == "없는 그룹: 찾을 디렉토리를 설정해야 합니다\n"

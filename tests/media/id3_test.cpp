@@ -286,6 +286,70 @@ TEST(FrameText, Version22) {
   EXPECT_EQ(text22(frame22("TT2", "\0Ti"s) + std::string(1, '\0'), "TIT2"), "Ti");
 }
 
+// Tag-level unsynchronisation as taggers write it: a 00 after every FF that is followed by 00 or
+// a byte of E0 and up, and after a last FF.
+std::string unsynchronise(std::string_view body) {
+  std::string out;
+  for (size_t i = 0; i < body.size(); ++i) {
+    out += body[i];
+    const bool ff = static_cast<unsigned char>(body[i]) == 0xFF;
+    if (ff && (i + 1 == body.size() || static_cast<unsigned char>(body[i + 1]) >= 0xE0 || body[i + 1] == 0)) out += '\0';
+  }
+  return out;
+}
+
+std::string textOf(const std::string& file, std::string_view id) {
+  sx::MemoryReader in(file);
+  sx::Id3v2Tag t;
+  EXPECT_EQ(sx::loadId3v2(in, t), 1);
+  EXPECT_EQ(t.length(), file.size());  // the length in the file, whatever the frames take
+  char out[260];
+  sx::frameText(t, id, out);
+  return out;
+}
+
+// The frame sizes count the restored bytes: read as they are, the UTF-16 title comes out garbled
+// and the walk loses the frame after it.
+TEST(FrameText, UnsynchronisedTagsAreRestored) {
+  const std::string wide = "\1\xFF\xFE"s + utf16(u"노래\u00FF");
+  const std::string body23 = frame23("TIT2", wide) + frame23("TPE1", "\0Artist"s) + frame23("TYER", "\0" "2001"s);
+  const std::string body22 = frame22("TT2", wide) + frame22("TP1", "\0Artist"s);
+  ASSERT_NE(unsynchronise(body23), body23);
+  for (int major : {2, 3}) {
+    const std::string body = unsynchronise(major == 3 ? body23 : body22);
+    const std::string file = id3Header(major, body.size(), 0, 0x80) + body;
+    EXPECT_EQ(textOf(file, "TIT2"), "노래?") << major;
+    EXPECT_EQ(textOf(file, "TPE1"), "Artist") << major;
+  }
+  const std::string last = unsynchronise(body23);
+  EXPECT_EQ(textOf(id3Header(3, last.size(), 0, 0x80) + last, "TYER"), "2001");  // the walk goes on to the end
+  // Without the flag the bytes are taken as they are: a tagger's FF 00 stays.
+  EXPECT_EQ(textOf(tag(3, frame23("TIT2", "\0A\xFF\0B"s)), "TIT2"), "A\xFF");
+}
+
+// A version 2.3 extended header (here with its CRC) is passed over by its size.
+TEST(FrameText, ExtendedHeaderIsPassedOver) {
+  const std::string frames = frame23("TIT2", "\0Title"s) + frame23("TPE1", "\1\xFF\xFE"s + utf16(u"가수"));
+  const std::string withCrc = be32(10) + "\x80\0"s + be32(0) + "\x12\x34\x56\x78";
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* title;
+  } cases[] = {
+      {"with CRC", id3Header(3, withCrc.size() + frames.size(), 0, 0x40) + withCrc + frames, "Title"},
+      {"without CRC", id3Header(3, 10 + frames.size(), 0, 0x40) + be32(6) + std::string(6, '\0') + frames, "Title"},
+      {"unsynchronised too", id3Header(3, 0, 0, 0xC0), "Title"},
+      {"size beyond the tag", id3Header(3, 4 + frames.size(), 0, 0x40) + be32(0xFFFFFFF0u) + frames, ""},
+      {"no room for its size", id3Header(3, 2, 0, 0x40) + "\0\0"s, ""},
+  };
+  const std::string both = unsynchronise(withCrc + frames);
+  cases[2].file = id3Header(3, both.size(), 0, 0xC0) + both;
+  for (const Case& c : cases) {
+    EXPECT_EQ(textOf(c.file, "TIT2"), c.title) << c.what;
+    if (*c.title) EXPECT_EQ(textOf(c.file, "TPE1"), "가수") << c.what;
+  }
+}
+
 TEST(FrameText, OtherVersionsYieldNoFrames) {
   std::string body = frame23("TIT2", "\0Title"s);
   for (std::string header : {id3Header(4, body.size()), id3Header(3, body.size(), 1), id3Header(5, body.size())}) {
