@@ -346,7 +346,9 @@ TEST(FrameText, ExtendedHeaderIsPassedOver) {
   cases[2].file = id3Header(3, both.size(), 0, 0xC0) + both;
   for (const Case& c : cases) {
     EXPECT_EQ(textOf(c.file, "TIT2"), c.title) << c.what;
-    if (*c.title) EXPECT_EQ(textOf(c.file, "TPE1"), "가수") << c.what;
+    if (*c.title) {
+      EXPECT_EQ(textOf(c.file, "TPE1"), "가수") << c.what;
+    }
   }
 }
 
