@@ -524,6 +524,13 @@ std::unique_ptr<CatalogueReader> CatalogueReader::create(std::unique_ptr<ByteSou
   return r;
 }
 
+void CatalogueReader::restart(std::unique_ptr<ByteSource> source) {
+  lines_->restart(std::move(source));
+  pending_ = false;
+  main_ = continuation_ = {};
+  section_ = parsed_ = pathRead_ = false;
+}
+
 bool CatalogueReader::readLine(char* out) { return lines_->next(out, kContinuationLineLimit + 1); }
 
 bool CatalogueReader::next() {

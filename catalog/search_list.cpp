@@ -133,6 +133,8 @@ void requiredPieces(std::string_view term, F each) {
   part(term.substr(begin));
 }
 
+}  // namespace
+
 class ListScanner {
  public:
   ListScanner(const ListScan& scan, const Query& query, int targets, const ScanTuning& tuning)
@@ -174,6 +176,7 @@ class ListScanner {
       line = cut_;
       mainLine = std::string_view(cut_, n);
     }
+    lineLength_ = mainLine.size();
     if (sampled_ < sampleLines_ && (usePrefilter_ || !parts_.empty())) sample(mainLine, continuation);
     if (usePrefilter_ && !mayHold(mainLine, continuation)) return false;
     line_ = line;
@@ -183,6 +186,17 @@ class ListScanner {
     framesParsed_ = false;
     pathBuilt_ = false;
     return query_.general ? matchGeneral() : matchItems();
+  }
+
+  // The lines of the entry matches() was last called for, as a row is made from them.
+  std::string_view matchedLine() const { return std::string_view(line_, lineLength_); }
+  std::string_view matchedContinuation() const { return continuation_; }
+
+  // A row from lines that another scanner of the same list matched (line NUL-terminated).
+  void addKeptRow(const char* line, std::string_view continuation, SearchCounts& counts, int rowCap, SearchSink& sink) {
+    line_ = line;
+    continuation_ = continuation;
+    addRow(counts, rowCap, sink);
   }
 
   void addRow(SearchCounts& counts, int rowCap, SearchSink& sink) {
@@ -429,6 +443,7 @@ class ListScanner {
   const std::string empty_;
   char cut_[kMainLineLimit + 1];
   const char* line_ = nullptr;
+  size_t lineLength_ = 0;
   std::string_view continuation_;
   LineFields fields_;
   bool framesParsed_ = false;
@@ -436,7 +451,58 @@ class ListScanner {
   CatalogueEntry* entryPtr_ = nullptr;
 };
 
-}  // namespace
+void ListScannerDelete::operator()(ListScanner* scanner) const { delete scanner; }
+
+ListScannerPtr makeListScanner(const ListScan& scan, const Query& query, int targets, const ScanTuning& tuning) {
+  ListScannerPtr scanner(new (std::nothrow) ListScanner(scan, query, targets, tuning));
+  if (scanner && !scanner->ready()) scanner.reset();
+  return scanner;
+}
+
+long long scanChunk(ListScanner& scanner, CatalogueReader& reader, RowDemand& demand, ChunkFindings& out) {
+  constexpr long long kNoLimit = 1ll << 62;
+  constexpr long long kAskEvery = 64;  // matches between two questions about the rows wanted
+  long long matches = 0;
+  bool keeping = true;
+  auto firstHit = [&](std::string_view bytes) { return scanner.firstHit(bytes); };
+  auto keep = [&](std::string_view text) {
+    size_t at = out.bytes.size();
+    out.bytes.append(text).push_back('\0');
+    return at;
+  };
+  for (;;) {
+    if (scanner.canSkip()) out.entries += reader.skipEntries(firstHit, kNoLimit);
+    if (!reader.next()) break;
+    if (reader.isSection()) {
+      std::string_view title = reader.path();
+      scanner.setSection(title);
+      out.events.push_back(ChunkEvent{out.entries, ChunkEvent::kSection, static_cast<uint32_t>(title.size()), keep(title), 0});
+      continue;
+    }
+    if (scanner.matches(reader.mainLine(), reader.continuationLine())) {
+      if (keeping && matches % kAskEvery == 0) keeping = demand.wanted(matches);
+      ++matches;
+      if (keeping) {
+        std::string_view line = scanner.matchedLine();
+        size_t at = keep(line);
+        out.events.push_back(
+            ChunkEvent{out.entries, ChunkEvent::kRow, static_cast<uint32_t>(line.size()), at, keep(scanner.matchedContinuation())});
+      } else {
+        out.counted.push_back(static_cast<uint32_t>(out.entries));
+      }
+    }
+    ++out.entries;
+  }
+  return matches;
+}
+
+void setSection(ListScanner& scanner, std::string_view title) { scanner.setSection(title); }
+
+void addKeptRow(ListScanner& scanner, const ChunkFindings& findings, const ChunkEvent& row, SearchCounts& counts,
+                int rowCap, SearchSink& sink) {
+  const char* bytes = findings.bytes.data();
+  scanner.addKeptRow(bytes + row.line, std::string_view(bytes + row.continuation), counts, rowCap, sink);
+}
 
 bool searchReader(CatalogueReader& reader, const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts,
                   SearchSink& sink, const std::atomic<bool>& stop, const ScanTuning& tuning) {
@@ -467,18 +533,6 @@ bool searchReader(CatalogueReader& reader, const ListScan& scan, const Query& qu
   }
   sink.showCounts(counts.found, counts.scanned);
   return true;
-}
-
-bool searchListWith(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
-                    const std::atomic<bool>& stop, const ScanTuning& tuning) {
-  std::unique_ptr<CatalogueReader> reader = CatalogueReader::open(scan.path);
-  if (!reader) return true;
-  return searchReader(*reader, scan, query, rowCap, counts, sink, stop, tuning);
-}
-
-bool searchList(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
-                const std::atomic<bool>& stop) {
-  return searchListWith(scan, query, rowCap, counts, sink, stop, ScanTuning());
 }
 
 }  // namespace sx
