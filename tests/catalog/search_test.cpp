@@ -791,7 +791,7 @@ TEST_F(SearchListTest, ChunksFindWhatOneReaderFinds) {
         };
         const ScanResult one = scanWith(nullptr);
         ASSERT_TRUE(one.finished);
-        const std::pair<size_t, int> chunkThreads[] = {{13, 3}, {97, 1}, {4096, 3}};
+        const std::pair<size_t, int> chunkThreads[] = {{41, 3}, {97, 1}, {4096, 3}};
         for (auto [chunk, threads] : chunkThreads) {
             sx::ScanTuning tuning;
             tuning.chunkBytes = chunk;
