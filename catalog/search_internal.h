@@ -65,7 +65,7 @@ struct ScanTuning {
   int sampleLines = 128;  // first lines whose byte counts choose the byte a needle is sought by
   size_t chunkBytes = size_t{1} << 20;  // lists longer than this are cut into pieces of about this size
   int threads = 0;        // scanning threads besides the searching one; 0: one fewer than processors
-  size_t readBytes = LineReader::kBufferSize;  // each thread's read buffer
+  size_t readBytes = size_t{1} << 17;  // each scanning thread's read buffer (a chunk goes through the cache)
 };
 bool searchListWith(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
                     const std::atomic<bool>& stop, const ScanTuning& tuning);

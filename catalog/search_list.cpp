@@ -52,37 +52,57 @@ std::string_view nextField(const char*& p, size_t limit) {
   return text.substr(0, boundaryLength(text, limit));
 }
 
-// One main line and its continuation line as views.
+// One main line and its continuation line as views. The texts after the path are taken when
+// first asked for, in line order, so a line matched by an early field is not parsed further.
 struct LineFields {
   std::string_view path;
-  std::string_view text[kMainTexts];
   bool hasFrames = false;
   std::string_view frames[kFrameCount];
 
   // line is NUL-terminated; the fields follow parseMainLine exactly.
   void parseMain(const char* line) {
-    for (auto& t : text) t = {};
-    const char* p = line;
-    path = nextField(p, kFieldLimit);
-    if (*p == 0) return;
-    for (int i = 0; i < 5; ++i) text[i] = nextField(p, kFieldLimit);
-    parseNumber(p);  // the track
-    p = skipFields(p, 1);
-    int marker = parseNumber(p);
-    p = skipFields(p, 1);
-    if (marker != -2) {
-      // The older layout: the genre by its number, no summary and no play time.
-      text[kTextGenre] = genreName(marker);
-      return;
-    }
-    text[kTextGenre] = nextField(p, kFieldLimit);
-    text[kTextSummary] = nextField(p, kFieldLimit);
-    if (*p) text[kTextPlayTime] = nextField(p, kFieldLimit);
+    for (auto& t : text_) t = {};
+    p_ = line;
+    path = nextField(p_, kFieldLimit);
+    taken_ = 0;
+    ended_ = *p_ == 0;  // only the path: every text is empty
+  }
+  std::string_view text(int i) {
+    while (taken_ <= i) takeNext();
+    return text_[i];
   }
   void parseFrames(const char* line) {
     const char* p = *line == '\\' ? line + 1 : line;
     for (int i = 0; i < kFrameCount; ++i) frames[i] = nextField(p, i == kCommentFrame ? kCommentLimit : kFieldLimit);
   }
+
+ private:
+  void takeNext() {
+    int i = taken_++;
+    if (ended_) return;
+    if (i < kTextGenre) {
+      text_[i] = nextField(p_, kFieldLimit);
+      return;
+    }
+    if (i == kTextGenre) {
+      parseNumber(p_);  // the track
+      p_ = skipFields(p_, 1);
+      int marker = parseNumber(p_);
+      p_ = skipFields(p_, 1);
+      if (marker != -2) {
+        // The older layout: the genre by its number, no summary and no play time.
+        text_[kTextGenre] = genreName(marker);
+        ended_ = true;
+        return;
+      }
+    }
+    if (i < kTextPlayTime || *p_) text_[i] = nextField(p_, kFieldLimit);
+  }
+
+  std::string_view text_[kMainTexts];
+  const char* p_ = nullptr;
+  int taken_ = 0;
+  bool ended_ = false;
 };
 
 // Length of the text before the file name: up to the last "\" (whole characters stepped over),
@@ -304,12 +324,12 @@ class ListScanner {
   // general search is these fields each between double quotes, one after the other.
   template <class F>
   bool forEachTarget(F each) {
-    const LineFields& f = fields_;
+    LineFields& f = fields_;
     bool frames = f.hasFrames;
     if ((targets_ & kAllTargets) == kAllTargets) {
       if (each(comparedPath())) return true;
-      for (std::string_view t : f.text)
-        if (each(t)) return true;
+      for (int i = 0; i < kMainTexts; ++i)
+        if (each(f.text(i))) return true;
       if (frames)
         for (int i = 0; i < kFrameCount; ++i)
           if (each(frame(i))) return true;
@@ -318,13 +338,13 @@ class ListScanner {
     if ((targets_ & 1) && each(comparedPath())) return true;
     for (int bit = 1; bit <= 6; ++bit) {
       if (!(targets_ & (1 << bit))) continue;
-      if (each(f.text[bit - 1])) return true;
+      if (each(f.text(bit - 1))) return true;
       if (frames && each(frame(bit - 1))) return true;
     }
     for (int bit = 7; bit <= 12; ++bit)
       if ((targets_ & (1 << bit)) && frames && each(frame(bit - 1))) return true;
-    if ((targets_ & (1 << 13)) && each(f.text[kTextSummary])) return true;
-    if ((targets_ & (1 << 14)) && each(f.text[kTextPlayTime])) return true;
+    if ((targets_ & (1 << 13)) && each(f.text(kTextSummary))) return true;
+    if ((targets_ & (1 << 14)) && each(f.text(kTextPlayTime))) return true;
     return false;
   }
 
@@ -418,7 +438,7 @@ class ListScanner {
       }
       // Title, artist, album, year, comment, genre: main texts 0 to 5 and frames 0 to 5.
       int index = t - 1;
-      if (itemMatches(term, fields_.text[index])) continue;
+      if (itemMatches(term, fields_.text(index))) continue;
       if (!fields_.hasFrames || !itemMatches(term, frame(index))) return false;
     }
     return true;
