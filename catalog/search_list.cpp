@@ -301,7 +301,10 @@ class ListScanner {
       }
     } else {
       std::string_view folder = scan_.folder;
-      if (!folder.empty() && path.size() >= folder.size() && equalsNoCase(path.substr(0, folder.size()), folder))
+      // The lines begin with the upper-cased folder as the refresh writes it: the byte compare
+      // settles nearly every line.
+      std::string_view start = path.substr(0, folder.size());
+      if (!folder.empty() && path.size() >= folder.size() && (start == folder || equalsNoCase(start, folder)))
         path.remove_prefix(folder.size());
     }
     raw_.append(path);
