@@ -158,9 +158,14 @@ class ChunkedScan {
     if (!slots_.empty()) return;
     // A fixed room for the threads to run ahead of this thread: memory does not grow with the list.
     slots_ = std::vector<Slot>(static_cast<size_t>(6 * (threads_ + 1)));
+    // The threads' readers are made here, one after the other: memory the threads would first
+    // ask for all at once makes them wait for each other in the system.
+    states_ = std::vector<ScanState>(static_cast<size_t>(threads_));
+    for (ScanState& state : states_)
+      state.reader = CatalogueReader::create(std::unique_ptr<ByteSource>(new TextSource(std::string())), tuning_.readBytes);
     for (int i = 0; i < threads_; ++i) {
       try {
-        pool_.emplace_back([this] { work(); });
+        pool_.emplace_back([this, i] { work(states_[static_cast<size_t>(i)]); });
       } catch (const std::system_error&) {
         break;  // fewer threads; the searching thread scans what none takes
       }
@@ -186,8 +191,7 @@ class ChunkedScan {
     return nullptr;
   }
 
-  void work() {
-    ScanState state;
+  void work(ScanState& state) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       workReady_.wait(lock, [&] { return finished_ || claimable(); });
@@ -244,7 +248,7 @@ class ChunkedScan {
     long long k = seq - job.firstSeq;
     out.clear();
     if (state.list != job.index) {
-      state.scanner = makeListScanner(*job.scan, query_, job.targets, tuning_);
+      state.scanner = makeListScanner(*job.scan, query_, job.targets, tuning_, false);
       state.list = job.index;
     }
     if (!state.scanner) return;
@@ -275,7 +279,7 @@ class ChunkedScan {
   // The list's chunks in order, as the threads finish them.
   bool takeChunks(ListJob& job, SearchCounts& counts) {
     // Rows are made here from the kept lines, with the label the section lines make.
-    ListScannerPtr rows = makeListScanner(*job.scan, query_, job.targets, ScanTuning{false, 0});
+    ListScannerPtr rows = makeListScanner(*job.scan, query_, job.targets, ScanTuning{false, 0}, true);
     bool ok = true;
     for (long long k = 0; k < job.chunks; ++k) {
       lookAhead();
@@ -369,6 +373,7 @@ class ChunkedScan {
   bool waited_ = false;
   size_t setUp_ = 0;  // lists opened so far
   ScanState own_;     // for chunks the searching thread scans itself
+  std::vector<ScanState> states_;  // the other threads', one each
 
   std::mutex mutex_;  // guards what follows
   std::condition_variable workReady_, resultReady_;

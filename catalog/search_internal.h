@@ -113,8 +113,9 @@ struct ListScannerDelete {
   void operator()(ListScanner* scanner) const;
 };
 using ListScannerPtr = std::unique_ptr<ListScanner, ListScannerDelete>;
-// Null when memory is short.
-ListScannerPtr makeListScanner(const ListScan& scan, const Query& query, int targets, const ScanTuning& tuning);
+// Null when memory is short. Without makesRows it only matches (rows come from kept lines).
+ListScannerPtr makeListScanner(const ListScan& scan, const Query& query, int targets, const ScanTuning& tuning,
+                               bool makesRows);
 // Every entry the reader gives, into out (added to what it holds). Returns the matches.
 long long scanChunk(ListScanner& scanner, CatalogueReader& reader, RowDemand& demand, ChunkFindings& out);
 void setSection(ListScanner& scanner, std::string_view title);

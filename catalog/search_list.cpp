@@ -157,8 +157,9 @@ void requiredPieces(std::string_view term, F each) {
 
 class ListScanner {
  public:
-  ListScanner(const ListScan& scan, const Query& query, int targets, const ScanTuning& tuning)
-      : scan_(scan), query_(query), targets_(targets), sampleLines_(tuning.sampleLines) {
+  // A scanner that makes no rows (of a chunk's thread) does without the entry rows are parsed into.
+  ListScanner(const ListScan& scan, const Query& query, int targets, const ScanTuning& tuning, bool makesRows = true)
+      : scan_(scan), query_(query), targets_(targets), sampleLines_(tuning.sampleLines), makesRows_(makesRows) {
     int mode = query.method & kMatchModeMask;
     nameOnly_ = mode == kMatchPrefix || mode == kMatchWhole;
     quoteItems_ = nameOnly_;
@@ -168,14 +169,16 @@ class ListScanner {
     // The buffers grow to the longest line seen and stay: nothing is allocated per line.
     raw_.reserve(kMainLineLimit + kLabelLimit);
     value_.reserve(4096);
-    entry_ = makeCountedBlock<char>(sizeof(CatalogueEntry));
-    if (entry_) entryPtr_ = new (entry_.get()) CatalogueEntry;
+    if (makesRows) {
+      entry_ = makeCountedBlock<char>(sizeof(CatalogueEntry));
+      if (entry_) entryPtr_ = new (entry_.get()) CatalogueEntry;
+    }
     if (tuning.fast) {
       choosePrefilter();
       chooseFieldParts();
     }
   }
-  bool ready() const { return entryPtr_ != nullptr; }
+  bool ready() const { return !makesRows_ || entryPtr_ != nullptr; }
   // Entries can be passed over by a search of the read buffer for the needle.
   bool canSkip() const { return skipSafe_ && sampled_ >= sampleLines_; }
   size_t firstHit(std::string_view bytes) const { return needle_.find(bytes); }
@@ -460,6 +463,7 @@ class ListScanner {
   bool anyPart_ = false;
   bool pathBuilt_ = false;
   int sampleLines_;
+  bool makesRows_;
   int sampled_ = 0;
   unsigned counts_[256] = {};
   std::string raw_, value_;
@@ -476,8 +480,9 @@ class ListScanner {
 
 void ListScannerDelete::operator()(ListScanner* scanner) const { delete scanner; }
 
-ListScannerPtr makeListScanner(const ListScan& scan, const Query& query, int targets, const ScanTuning& tuning) {
-  ListScannerPtr scanner(new (std::nothrow) ListScanner(scan, query, targets, tuning));
+ListScannerPtr makeListScanner(const ListScan& scan, const Query& query, int targets, const ScanTuning& tuning,
+                               bool makesRows) {
+  ListScannerPtr scanner(new (std::nothrow) ListScanner(scan, query, targets, tuning, makesRows));
   if (scanner && !scanner->ready()) scanner.reset();
   return scanner;
 }
