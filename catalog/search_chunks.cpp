@@ -156,8 +156,10 @@ class ChunkedScan {
 
   void startThreads() {
     if (!slots_.empty()) return;
-    // A fixed room for the threads to run ahead of this thread: memory does not grow with the list.
-    slots_ = std::vector<Slot>(static_cast<size_t>(6 * (threads_ + 1)));
+    // A fixed room for the threads to run ahead of this thread while it makes the first rows
+    // (a slot past the rows holds little more than the places of matches): memory does not grow
+    // with the list.
+    slots_ = std::vector<Slot>(static_cast<size_t>(16 * (threads_ + 1)));
     // The threads' readers are made here, one after the other: memory the threads would first
     // ask for all at once makes them wait for each other in the system.
     states_ = std::vector<ScanState>(static_cast<size_t>(threads_));
