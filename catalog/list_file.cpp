@@ -422,13 +422,31 @@ __attribute__((target("avx2,popcnt"))) void passEntriesAvx2(const char* bytes, E
   long long before = pass.seen;
   passEntries(bytes, pass);
   if (pass.seen > before || seen == 0 || pass.mains == pass.limit) return;
-  // The rest held no main line: the last one stands before base + 1.
+  // The rest held no main line: the last one stands before base + 1. Looked for backwards 32
+  // line starts a step (a byte behind a line end that no main line is refused by).
+  auto isMainStart = [&](size_t at) {
+    char c = bytes[at];
+    return (at == pass.origin || isEnd(bytes[at - 1])) && !isEnd(c) && c != 0 && c != '\\' && c != '[';
+  };
   size_t at = base + 1;
+  while (at >= pass.origin + 1 + 32) {
+    const char* p = bytes + at - 32;
+    __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
+    __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(before, cr), _mm256_cmpeq_epi8(before, lf));
+    __m256i refused = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(here, cr), _mm256_cmpeq_epi8(here, lf)),
+                                      _mm256_or_si256(_mm256_cmpeq_epi8(here, nul), _mm256_cmpeq_epi8(here, slash)));
+    refused = _mm256_or_si256(refused, _mm256_cmpeq_epi8(here, bracket));
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_andnot_si256(refused, ends)));
+    if (mask) {
+      pass.result = at - 32 + static_cast<size_t>(31 - __builtin_clz(mask));
+      return;
+    }
+    at -= 32;
+  }
   while (at > pass.origin) {
     --at;
-    char c = bytes[at];
-    bool start = at == pass.origin || isEnd(bytes[at - 1]);
-    if (start && !isEnd(c) && c != 0 && c != '\\' && c != '[') break;
+    if (isMainStart(at)) break;
   }
   pass.result = at;
 }
@@ -525,6 +543,13 @@ std::unique_ptr<CatalogueReader> CatalogueReader::create(std::unique_ptr<ByteSou
   r->current_ = r->first_.get();
   r->ahead_ = r->second_.get();
   return r;
+}
+
+void CatalogueReader::restart(std::unique_ptr<ByteSource> source) {
+  lines_->restart(std::move(source));
+  pending_ = false;
+  main_ = continuation_ = {};
+  section_ = parsed_ = pathRead_ = false;
 }
 
 bool CatalogueReader::readLine(char* out) { return lines_->next(out, kContinuationLineLimit + 1); }

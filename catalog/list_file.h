@@ -170,6 +170,8 @@ class CatalogueReader {
   static std::unique_ptr<CatalogueReader> open(std::string_view path);
   static std::unique_ptr<CatalogueReader> create(std::unique_ptr<ByteSource> source,
                                                  size_t bufferSize = LineReader::kBufferSize);
+  // Reads from source as if new, keeping the buffers.
+  void restart(std::unique_ptr<ByteSource> source);
 
   // The next main line with its continuation line, or the next section line; empty lines and
   // continuation lines without a main line are passed over. False at the end.

@@ -52,39 +52,62 @@ std::string_view nextField(const char*& p, size_t limit) {
   return text.substr(0, boundaryLength(text, limit));
 }
 
-// One main line and its continuation line as views.
+// One main line and its continuation line as views. The texts after the path are taken when
+// first asked for, in line order, so a line matched by an early field is not parsed further.
 struct LineFields {
   std::string_view path;
-  std::string_view text[kMainTexts];
   bool hasFrames = false;
   std::string_view frames[kFrameCount];
 
   // line is NUL-terminated; the fields follow parseMainLine exactly.
   void parseMain(const char* line) {
-    for (auto& t : text) t = {};
-    const char* p = line;
-    path = nextField(p, kFieldLimit);
-    if (*p == 0) return;
-    for (int i = 0; i < 5; ++i) text[i] = nextField(p, kFieldLimit);
-    parseNumber(p);  // the track
-    p = skipFields(p, 1);
-    int used = 0;
-    int marker = parseNumber(p, &used);
-    p = skipFields(p, 1);
-    if (used == 0) return;  // cut before the marker: no genre
-    if (marker != -2) {
-      // The older layout: the genre by its number, no summary and no play time.
-      text[kTextGenre] = genreName(marker);
-      return;
-    }
-    text[kTextGenre] = nextField(p, kFieldLimit);
-    text[kTextSummary] = nextField(p, kFieldLimit);
-    if (*p) text[kTextPlayTime] = nextField(p, kFieldLimit);
+    for (auto& t : text_) t = {};
+    p_ = line;
+    path = nextField(p_, kFieldLimit);
+    taken_ = 0;
+    ended_ = *p_ == 0;  // only the path: every text is empty
+  }
+  std::string_view text(int i) {
+    while (taken_ <= i) takeNext();
+    return text_[i];
   }
   void parseFrames(const char* line) {
     const char* p = *line == '\\' ? line + 1 : line;
     for (int i = 0; i < kFrameCount; ++i) frames[i] = nextField(p, i == kCommentFrame ? kCommentLimit : kFieldLimit);
   }
+
+ private:
+  void takeNext() {
+    int i = taken_++;
+    if (ended_) return;
+    if (i < kTextGenre) {
+      text_[i] = nextField(p_, kFieldLimit);
+      return;
+    }
+    if (i == kTextGenre) {
+      parseNumber(p_);  // the track
+      p_ = skipFields(p_, 1);
+      int used = 0;
+      int marker = parseNumber(p_, &used);
+      p_ = skipFields(p_, 1);
+      if (used == 0) {  // cut before the marker: no genre
+        ended_ = true;
+        return;
+      }
+      if (marker != -2) {
+        // The older layout: the genre by its number, no summary and no play time.
+        text_[kTextGenre] = genreName(marker);
+        ended_ = true;
+        return;
+      }
+    }
+    if (i < kTextPlayTime || *p_) text_[i] = nextField(p_, kFieldLimit);
+  }
+
+  std::string_view text_[kMainTexts];
+  const char* p_ = nullptr;
+  int taken_ = 0;
+  bool ended_ = false;
 };
 
 // Length of the text before the file name: up to the last "\" (whole characters stepped over),
@@ -135,10 +158,13 @@ void requiredPieces(std::string_view term, F each) {
   part(term.substr(begin));
 }
 
+}  // namespace
+
 class ListScanner {
  public:
-  ListScanner(const ListScan& scan, const Query& query, int targets, const ScanTuning& tuning)
-      : scan_(scan), query_(query), targets_(targets), sampleLines_(tuning.sampleLines) {
+  // A scanner that makes no rows (of a chunk's thread) does without the entry rows are parsed into.
+  ListScanner(const ListScan& scan, const Query& query, int targets, const ScanTuning& tuning, bool makesRows = true)
+      : scan_(scan), query_(query), targets_(targets), sampleLines_(tuning.sampleLines), makesRows_(makesRows) {
     int mode = query.method & kMatchModeMask;
     nameOnly_ = mode == kMatchPrefix || mode == kMatchWhole;
     quoteItems_ = nameOnly_;
@@ -148,14 +174,16 @@ class ListScanner {
     // The buffers grow to the longest line seen and stay: nothing is allocated per line.
     raw_.reserve(kMainLineLimit + kLabelLimit);
     value_.reserve(4096);
-    entry_ = makeCountedBlock<char>(sizeof(CatalogueEntry));
-    if (entry_) entryPtr_ = new (entry_.get()) CatalogueEntry;
+    if (makesRows) {
+      entry_ = makeCountedBlock<char>(sizeof(CatalogueEntry));
+      if (entry_) entryPtr_ = new (entry_.get()) CatalogueEntry;
+    }
     if (tuning.fast) {
       choosePrefilter();
       chooseFieldParts();
     }
   }
-  bool ready() const { return entryPtr_ != nullptr; }
+  bool ready() const { return !makesRows_ || entryPtr_ != nullptr; }
   // Entries can be passed over by a search of the read buffer for the needle.
   bool canSkip() const { return skipSafe_ && sampled_ >= sampleLines_; }
   size_t firstHit(std::string_view bytes) const { return needle_.find(bytes); }
@@ -176,6 +204,7 @@ class ListScanner {
       line = cut_;
       mainLine = std::string_view(cut_, n);
     }
+    lineLength_ = mainLine.size();
     if (sampled_ < sampleLines_ && (usePrefilter_ || !parts_.empty())) sample(mainLine, continuation);
     if (usePrefilter_ && !mayHold(mainLine, continuation)) return false;
     line_ = line;
@@ -185,6 +214,17 @@ class ListScanner {
     framesParsed_ = false;
     pathBuilt_ = false;
     return query_.general ? matchGeneral() : matchItems();
+  }
+
+  // The lines of the entry matches() was last called for, as a row is made from them.
+  std::string_view matchedLine() const { return std::string_view(line_, lineLength_); }
+  std::string_view matchedContinuation() const { return continuation_; }
+
+  // A row from lines that another scanner of the same list matched (line NUL-terminated).
+  void addKeptRow(const char* line, std::string_view continuation, SearchCounts& counts, int rowCap, SearchSink& sink) {
+    line_ = line;
+    continuation_ = continuation;
+    addRow(counts, rowCap, sink);
   }
 
   void addRow(SearchCounts& counts, int rowCap, SearchSink& sink) {
@@ -269,7 +309,10 @@ class ListScanner {
       }
     } else {
       std::string_view folder = scan_.folder;
-      if (!folder.empty() && path.size() >= folder.size() && equalsNoCase(path.substr(0, folder.size()), folder))
+      // The lines begin with the upper-cased folder as the refresh writes it: the byte compare
+      // settles nearly every line.
+      std::string_view start = path.substr(0, folder.size());
+      if (!folder.empty() && path.size() >= folder.size() && (start == folder || equalsNoCase(start, folder)))
         path.remove_prefix(folder.size());
     }
     raw_.append(path);
@@ -292,12 +335,12 @@ class ListScanner {
   // general search is these fields each between double quotes, one after the other.
   template <class F>
   bool forEachTarget(F each) {
-    const LineFields& f = fields_;
+    LineFields& f = fields_;
     bool frames = f.hasFrames;
     if ((targets_ & kAllTargets) == kAllTargets) {
       if (each(comparedPath())) return true;
-      for (std::string_view t : f.text)
-        if (each(t)) return true;
+      for (int i = 0; i < kMainTexts; ++i)
+        if (each(f.text(i))) return true;
       if (frames)
         for (int i = 0; i < kFrameCount; ++i)
           if (each(frame(i))) return true;
@@ -306,13 +349,13 @@ class ListScanner {
     if ((targets_ & 1) && each(comparedPath())) return true;
     for (int bit = 1; bit <= 6; ++bit) {
       if (!(targets_ & (1 << bit))) continue;
-      if (each(f.text[bit - 1])) return true;
+      if (each(f.text(bit - 1))) return true;
       if (frames && each(frame(bit - 1))) return true;
     }
     for (int bit = 7; bit <= 12; ++bit)
       if ((targets_ & (1 << bit)) && frames && each(frame(bit - 1))) return true;
-    if ((targets_ & (1 << 13)) && each(f.text[kTextSummary])) return true;
-    if ((targets_ & (1 << 14)) && each(f.text[kTextPlayTime])) return true;
+    if ((targets_ & (1 << 13)) && each(f.text(kTextSummary))) return true;
+    if ((targets_ & (1 << 14)) && each(f.text(kTextPlayTime))) return true;
     return false;
   }
 
@@ -406,7 +449,7 @@ class ListScanner {
       }
       // Title, artist, album, year, comment, genre: main texts 0 to 5 and frames 0 to 5.
       int index = t - 1;
-      if (itemMatches(term, fields_.text[index])) continue;
+      if (itemMatches(term, fields_.text(index))) continue;
       if (!fields_.hasFrames || !itemMatches(term, frame(index))) return false;
     }
     return true;
@@ -425,12 +468,14 @@ class ListScanner {
   bool anyPart_ = false;
   bool pathBuilt_ = false;
   int sampleLines_;
+  bool makesRows_;
   int sampled_ = 0;
   unsigned counts_[256] = {};
   std::string raw_, value_;
   const std::string empty_;
   char cut_[kMainLineLimit + 1];
   const char* line_ = nullptr;
+  size_t lineLength_ = 0;
   std::string_view continuation_;
   LineFields fields_;
   bool framesParsed_ = false;
@@ -438,7 +483,59 @@ class ListScanner {
   CatalogueEntry* entryPtr_ = nullptr;
 };
 
-}  // namespace
+void ListScannerDelete::operator()(ListScanner* scanner) const { delete scanner; }
+
+ListScannerPtr makeListScanner(const ListScan& scan, const Query& query, int targets, const ScanTuning& tuning,
+                               bool makesRows) {
+  ListScannerPtr scanner(new (std::nothrow) ListScanner(scan, query, targets, tuning, makesRows));
+  if (scanner && !scanner->ready()) scanner.reset();
+  return scanner;
+}
+
+long long scanChunk(ListScanner& scanner, CatalogueReader& reader, RowDemand& demand, ChunkFindings& out) {
+  constexpr long long kNoLimit = 1ll << 62;
+  constexpr long long kAskEvery = 64;  // matches between two questions about the rows wanted
+  long long matches = 0;
+  bool keeping = true;
+  auto firstHit = [&](std::string_view bytes) { return scanner.firstHit(bytes); };
+  auto keep = [&](std::string_view text) {
+    size_t at = out.bytes.size();
+    out.bytes.append(text).push_back('\0');
+    return at;
+  };
+  for (;;) {
+    if (scanner.canSkip()) out.entries += reader.skipEntries(firstHit, kNoLimit);
+    if (!reader.next()) break;
+    if (reader.isSection()) {
+      std::string_view title = reader.path();
+      scanner.setSection(title);
+      out.events.push_back(ChunkEvent{out.entries, ChunkEvent::kSection, static_cast<uint32_t>(title.size()), keep(title), 0});
+      continue;
+    }
+    if (scanner.matches(reader.mainLine(), reader.continuationLine())) {
+      if (keeping && matches % kAskEvery == 0) keeping = demand.wanted(matches);
+      ++matches;
+      if (keeping) {
+        std::string_view line = scanner.matchedLine();
+        size_t at = keep(line);
+        out.events.push_back(
+            ChunkEvent{out.entries, ChunkEvent::kRow, static_cast<uint32_t>(line.size()), at, keep(scanner.matchedContinuation())});
+      } else {
+        out.counted.push_back(static_cast<uint32_t>(out.entries));
+      }
+    }
+    ++out.entries;
+  }
+  return matches;
+}
+
+void setSection(ListScanner& scanner, std::string_view title) { scanner.setSection(title); }
+
+void addKeptRow(ListScanner& scanner, const ChunkFindings& findings, const ChunkEvent& row, SearchCounts& counts,
+                int rowCap, SearchSink& sink) {
+  const char* bytes = findings.bytes.data();
+  scanner.addKeptRow(bytes + row.line, std::string_view(bytes + row.continuation), counts, rowCap, sink);
+}
 
 bool searchReader(CatalogueReader& reader, const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts,
                   SearchSink& sink, const std::atomic<bool>& stop, const ScanTuning& tuning) {
@@ -469,18 +566,6 @@ bool searchReader(CatalogueReader& reader, const ListScan& scan, const Query& qu
   }
   sink.showCounts(counts.found, counts.scanned);
   return true;
-}
-
-bool searchListWith(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
-                    const std::atomic<bool>& stop, const ScanTuning& tuning) {
-  std::unique_ptr<CatalogueReader> reader = CatalogueReader::open(scan.path);
-  if (!reader) return true;
-  return searchReader(*reader, scan, query, rowCap, counts, sink, stop, tuning);
-}
-
-bool searchList(const ListScan& scan, const Query& query, int rowCap, SearchCounts& counts, SearchSink& sink,
-                const std::atomic<bool>& stop) {
-  return searchListWith(scan, query, rowCap, counts, sink, stop, ScanTuning());
 }
 
 }  // namespace sx

@@ -11,8 +11,13 @@ namespace sx {
 void appendPrepared(std::string& out, std::string_view text, int method) {
   size_t start = out.size();
   if (method & kIgnoreBlanks) {
-    for (char c : text)
-      if (c != kBlank) out += c;
+    // The runs between blanks, appended whole.
+    for (size_t from = 0; from < text.size();) {
+      size_t blank = text.find(kBlank, from);
+      if (blank == std::string_view::npos) blank = text.size();
+      out.append(text.data() + from, blank - from);
+      from = blank + 1;
+    }
   } else {
     out.append(text);
   }

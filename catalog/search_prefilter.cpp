@@ -145,7 +145,7 @@ size_t FoldedNeedle::pairFind(std::string_view text) const {
   size_t n = text.size();
   size_t i = 0;
 #if SX_HAVE_AVX2
-  if (hasAvx2()) {
+  if (n >= 33 && hasAvx2()) {
     const unsigned char v[5] = {a, a2, b, b2, squash_ ? static_cast<unsigned char>(kBlank) : b};
     size_t at = pairScanAvx2(p, n, &i, v, [&](size_t pos) { return holdsAt(text, pos, first); });
     if (at != std::string_view::npos) return at;

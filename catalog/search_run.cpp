@@ -6,6 +6,7 @@
 
 #include "catalog/locations.h"
 #include "catalog/search.h"
+#include "catalog/search_internal.h"
 #include "core/cp949.h"
 #include "core/files.h"
 #include "core/format.h"
@@ -71,10 +72,8 @@ SearchOutcome runSearch(const SearchRequest& request, SearchSink& sink, const st
     return outcome;
   }
 
-  auto scanOne = [&](const ListScan& scan) {
-    if (stop.load() || !searchList(scan, query, request.rowCap, outcome.counts, sink, stop)) outcome.stopped = true;
-    return !outcome.stopped;
-  };
+  // The lists in search order, then one scan over them all.
+  std::vector<ListScan> lists;
   auto pend = [&](std::string text) {
     if (outcome.message.empty()) outcome.message = std::move(text);
   };
@@ -86,15 +85,14 @@ SearchOutcome runSearch(const SearchRequest& request, SearchSink& sink, const st
       pend(formatString(kMessageLimit, kMsgNeedsRefresh, l.folder, l.filter));
       continue;
     }
-    ListScan scan;
+    ListScan& scan = lists.emplace_back();
     scan.path = l.listPath;
     scan.kind = static_cast<int>(l.folder.size());
     scan.folder = l.upperFolder;
     scan.label = diskLocationLabel(l.folder, request.volumeLabel);
-    if (!scanOne(scan)) break;
   }
 
-  if (!outcome.stopped && request.backupCds) {
+  if (request.backupCds) {
     for (std::string_view ext : {std::string_view(".cdl"), std::string_view(".cds")}) {
       for (const std::string& name : catalogueFiles(request.listFolder, ext)) {
         if (isDeviceName(name)) {  // opened, it would be the device, not a file
@@ -102,33 +100,32 @@ SearchOutcome runSearch(const SearchRequest& request, SearchSink& sink, const st
           continue;
         }
         std::string title = name.substr(0, name.size() - ext.size());
-        ListScan scan;
+        ListScan& scan = lists.emplace_back();
         scan.path = request.listFolder + name;
         scan.kind = kKindBackupCd;
         // A merged catalogue's label gets each CD's title from its section lines.
         if (ext == ".cdl") scan.label.append("[백업CD] ").append(title);
         else scan.label.append("[").append(title).append("] ");
         scan.labelKeep = scan.label.size();
-        if (!scanOne(scan)) break;
       }
-      if (outcome.stopped) break;
     }
   }
 
-  if (!outcome.stopped && request.remoteServers) {
+  if (request.remoteServers) {
     for (const RemoteList& remote : request.remotes) {
       if (pathKindOf(remote.listPath) != PathKind::File) {
         pend(formatString(kMessageLimit, kMsgNoRemoteList, remote.serverName));
         continue;
       }
-      ListScan scan;
+      ListScan& scan = lists.emplace_back();
       scan.path = remote.listPath;
       scan.kind = kKindRemote;  // whatever the list holds
       scan.label = formatString(kMessageLimit, "[원격서버] %s", remote.serverName);
       scan.labelKeep = scan.label.size();
-      if (!scanOne(scan)) break;
     }
   }
+
+  outcome.stopped = !scanLists(lists, query, request.rowCap, outcome.counts, sink, stop, ScanTuning(), true);
 
   if (outcome.stopped) {
     outcome.message.clear();  // a stopped search says nothing

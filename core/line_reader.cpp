@@ -66,6 +66,12 @@ std::unique_ptr<LineReader> LineReader::create(std::unique_ptr<ByteSource> sourc
   return std::unique_ptr<LineReader>(new (std::nothrow) LineReader(std::move(source), std::move(buffer), bufferSize));
 }
 
+void LineReader::restart(std::unique_ptr<ByteSource> source) {
+  source_ = std::move(source);
+  position_ = end_ = 0;
+  ended_ = failed_ = false;
+}
+
 bool LineReader::fill() {
   size_t left = end_ - position_;
   if (left > 1 || ended_) return left > 0;

@@ -57,6 +57,8 @@ class LineReader {
   bool next(char* out, size_t size);
   // True when the source reported a read error (the reader then stops as at the end).
   bool failed() const { return failed_; }
+  // Reads from source as if new, keeping the buffer (a scan of many pieces of a file).
+  void restart(std::unique_ptr<ByteSource> source);
 
   // For readers that pass over lines without copying them. The bytes read ahead and not yet
   // handed out (valid until the next call that reads).

@@ -725,4 +725,179 @@ TEST(SearchRows, LabelsAndIcons) {
   EXPECT_EQ(sx::kResultColumnWidths[9], 80);
 }
 
+// ---- lists cut into chunks ----
+
+// A list with every layout and every kind of line end, in seeded random order, so that chunk
+// borders fall everywhere: before continuation lines, inside runs of CR and LF, on empty lines,
+// stray continuation lines, section lines, lines starting with NUL and over-long lines.
+std::string mixedList(unsigned seed, int entries) {
+  std::mt19937 random(seed);
+  const char* const ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\r", "\n\n", "\r\n\r\n", "\n\r\n"};
+  const char* const words[] = {"love", "Love Song", "사랑", "song", "blue", "똠방", "x"};
+  std::string text;
+  for (int i = 0; i < entries; ++i) {
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::string word = words[pick(7)];
+    std::string path = "\"D:\\MP3\\" + std::string(words[pick(7)]) + "\\" + word + std::to_string(i) + ".mp3\"";
+    switch (pick(10)) {
+      case 0: text += path; break;  // not analysed
+      case 1: text += "[Disc " + std::to_string(i) + "]"; break;
+      case 2: text += "\\\"stray " + word + "\""; break;
+      case 3: text += std::string(1, '\0') + path; break;
+      case 4: text += path + " \"" + std::string(1500, 'L') + word + "\""; break;  // cut at 1040
+      default:
+        text += path + " \"" + word + " title\" \"" + words[pick(7)] + "\" \"album\" \"1999\" \"\" 3 -2 \"Pop\" \"128kbps\"";
+        if (pick(2)) text += std::string(ends[pick(8)]) + "\\\"V2 " + word + "\" \"" + words[pick(7)] + "\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\"";
+    }
+    text += ends[pick(8)];
+  }
+  return text;
+}
+
+struct ScanResult {
+  std::vector<Row> rows;
+  std::vector<std::pair<long long, long long>> shown;
+  sx::SearchCounts counts;
+  bool finished = false;
+};
+
+bool sameRows(const ScanResult& a, const ScanResult& b) {
+  if (a.rows.size() != b.rows.size()) return false;
+  for (size_t i = 0; i < a.rows.size(); ++i)
+    if (a.rows[i].cap != b.rows[i].cap || a.rows[i].columns != b.rows[i].columns) return false;
+  return true;
+}
+
+TEST_F(SearchListTest, ChunksFindWhatOneReaderFinds) {
+  struct Case {
+    SearchForm form;
+    int method;
+    int targets;
+  };
+  const Case cases[] = {
+      {generalForm("love"), sx::kDefaultSearchMethod, sx::kDefaultSearchTargets},
+      {generalForm("love song"), kCase, sx::kAllTargets},
+      {generalForm("!blue"), sx::kDefaultSearchMethod, sx::kDefaultSearchTargets},
+      {generalForm("\"\"\"\""), sx::kDefaultSearchMethod, sx::kAllTargets},
+      {generalForm("v2"), kPrefix | kCase, 1 << 1},
+      {itemForm(sx::kArtistTerm, "사랑|blue"), sx::kDefaultSearchMethod, 0},
+      {itemForm(sx::kTitleTerm, "*"), sx::kDefaultSearchMethod, 0},
+  };
+  for (unsigned seed : {1u, 2u}) {
+    sx::ListScan scan;
+    scan.path = write("mixed.lst", mixedList(seed, 250));
+    scan.kind = 7;
+    scan.folder = "D:\\MP3\\";
+    scan.label = "[HDD] MUSIC";
+    scan.labelKeep = 6;
+    for (const Case& c : cases) {
+      Query q;
+      ASSERT_TRUE(sx::buildQuery(c.form, c.method, &q, nullptr, nullptr));
+      for (int rowCap : {1000000, 7, 3}) {
+        auto scanWith = [&](const sx::ScanTuning* tuning) {
+          ScanResult r;
+          CollectSink sink(c.targets);
+          r.counts.found = rowCap == 7 ? 2 : 0;  // rows of an earlier list, or a chunk's rows reach the cap
+          r.counts.scanned = 16000;               // a mark falls inside the list
+          std::atomic<bool> stop{false};
+          if (tuning) {
+            r.finished = sx::searchListWith(scan, q, rowCap, r.counts, sink, stop, *tuning);
+          } else {
+            auto reader = sx::CatalogueReader::open(scan.path);
+            r.finished = reader && sx::searchReader(*reader, scan, q, rowCap, r.counts, sink, stop, sx::ScanTuning());
+          }
+          r.rows = sink.rows;
+          r.shown = sink.shown;
+          return r;
+        };
+        const ScanResult one = scanWith(nullptr);
+        ASSERT_TRUE(one.finished);
+        const std::pair<size_t, int> chunkThreads[] = {{41, 3}, {97, 1}, {4096, 3}};
+        for (auto [chunk, threads] : chunkThreads) {
+            sx::ScanTuning tuning;
+            tuning.chunkBytes = chunk;
+            tuning.threads = threads;
+            tuning.readBytes = chunk == 97 ? 64 : sx::LineReader::kBufferSize;
+            const ScanResult r = scanWith(&tuning);
+            std::string where = q.terms[0] + " seed " + std::to_string(seed) + " cap " + std::to_string(rowCap) +
+                                " chunk " + std::to_string(chunk) + " threads " + std::to_string(threads);
+            EXPECT_TRUE(r.finished) << where;
+            EXPECT_TRUE(sameRows(r, one)) << where << ": " << r.rows.size() << " rows, not " << one.rows.size();
+            EXPECT_EQ(r.counts.found, one.counts.found) << where;
+            EXPECT_EQ(r.counts.scanned, one.counts.scanned) << where;
+            EXPECT_EQ(r.shown, one.shown) << where;
+          }
+      }
+    }
+  }
+}
+
+TEST_F(SearchListTest, ChunkedScanStopsAtTheSameMark) {
+  std::string text;
+  for (int i = 0; i < 3 * sx::kStopCheckLines; ++i) text += "\"C:\\a\\" + std::to_string(i) + (i % 3 ? ".mp3" : ".txt") + "\"\r\n";
+  sx::ListScan scan;
+  scan.path = write("long.lst", text);
+  scan.kind = 5;
+  scan.folder = "C:\\A\\";
+  Query q;
+  ASSERT_TRUE(sx::buildQuery(generalForm("mp3"), sx::kDefaultSearchMethod, &q, nullptr, nullptr));
+  for (long long before : {0ll, 5000ll}) {
+    sx::ScanTuning tuning;
+    tuning.chunkBytes = 4096;
+    tuning.threads = 4;
+    CollectSink sink;
+    sx::SearchCounts counts;
+    counts.scanned = before;
+    std::atomic<bool> stop{true};
+    EXPECT_FALSE(sx::searchListWith(scan, q, 10, counts, sink, stop, tuning));
+    EXPECT_EQ(counts.scanned, sx::kStopCheckLines) << before;  // the first mark
+    long long entries = sx::kStopCheckLines - before;
+    EXPECT_EQ(counts.found, entries - (entries + 2) / 3) << before;
+    EXPECT_EQ(sink.rows.size(), 11u);
+    EXPECT_TRUE(sink.shown.empty());
+  }
+}
+
+// Several lists, long and short, as one search: rows in list order with each list's counts.
+TEST_F(SearchListTest, RunSearchOverLongListsKeepsListOrder) {
+  std::string listFolder = folder_.file("");
+  std::string locations;
+  std::vector<std::string> texts;
+  for (int l = 0; l < 4; ++l) {
+    sx::ListLocation loc;
+    std::string folder = "D:\\L" + std::to_string(l) + "\\";
+    ASSERT_TRUE(sx::locationListFile(folder, listFolder, &loc));
+    std::string text;
+    int lines = l == 2 ? 3 : 100000;  // one list shorter than a chunk, the others several chunks long
+    for (int i = 0; i < lines; ++i)
+      text += "\"D:\\L" + std::to_string(l) + "\\" + (i % 7 == 0 ? "love " : "tune ") + std::to_string(i) + ".mp3\"\r\n";
+    sxtest::writeAll(loc.listPath, text);
+    locations += (l ? ";" : "") + folder;
+  }
+  sx::SearchRequest request;
+  request.locations = locations;
+  request.listFolder = listFolder;
+  request.form = generalForm("love");
+  request.rowCap = 30000;
+  RecordSink sink;
+  std::atomic<bool> stop{false};
+  sx::SearchOutcome o = sx::runSearch(request, sink, stop);
+  EXPECT_EQ(o.counts.found, 3 * ((100000 + 6) / 7) + 1);
+  EXPECT_EQ(o.counts.scanned, 3 * 100000 + 3);
+  EXPECT_EQ(sink.lists, 4);
+  ASSERT_EQ(sink.rows.size(), 30001u);
+  EXPECT_EQ(sink.rows.back(), "^^");
+  // Rows come list by list, each list in line order.
+  long long previous = -1;
+  int list = 0;
+  for (size_t i = 0; i + 1 < sink.rows.size(); ++i) {
+    const std::string& row = sink.rows[i];
+    size_t at = row.find("|love ") + 6;
+    long long number = std::stoll(row.substr(at));
+    if (number <= previous) ++list;
+    previous = number;
+  }
+  EXPECT_EQ(list, 3);  // rows from all four lists, the last one's up to the cap
+}
+
 }  // namespace
