@@ -431,9 +431,9 @@ __attribute__((target("avx2,popcnt"))) void passEntriesAvx2(const char* bytes, E
   size_t at = base + 1;
   while (at >= pass.origin + 1 + 32) {
     const char* p = bytes + at - 32;
-    __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
+    __m256i previous = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
     __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(before, cr), _mm256_cmpeq_epi8(before, lf));
+    __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(previous, cr), _mm256_cmpeq_epi8(previous, lf));
     __m256i refused = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(here, cr), _mm256_cmpeq_epi8(here, lf)),
                                       _mm256_or_si256(_mm256_cmpeq_epi8(here, nul), _mm256_cmpeq_epi8(here, slash)));
     refused = _mm256_or_si256(refused, _mm256_cmpeq_epi8(here, bracket));

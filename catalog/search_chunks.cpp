@@ -124,7 +124,7 @@ class ChunkedScan {
     std::unique_ptr<ListJob> job(new ListJob);
     job->index = setUp_;
     job->scan = &lists_[setUp_++];
-    job->opened = job->file.open(job->scan->path, File::Mode::Read);
+    job->opened = job->file.open(job->scan->path, File::Mode::Read).ok();
     int64_t size = job->opened ? job->file.size() : 0;
     // A CD catalogue's matches depend on the section lines before them: it is read whole.
     if (job->opened && job->scan->kind != kKindBackupCd && size > chunkBytes_) {

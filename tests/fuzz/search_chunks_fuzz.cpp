@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = sx::systemTempFolder() + "sx-chunks-fuzz-" + std::to_string(sx::processId()) + ".lst";
   {
     sx::File file;
-    check(file.open(path, sx::File::Mode::Write));
+    check(file.open(path, sx::File::Mode::Write).ok());
     check(size == 0 || file.write(data, size) == static_cast<long>(size));
   }
   std::atomic<bool> stop{false};
