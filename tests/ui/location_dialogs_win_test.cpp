@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "core/wintext_win.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/window_check_win.h"
 #include "tests/ui/main_window_fixture_win.h"
 #include "tests/ui/modal_guard_win.h"
 #include "ui/listview_win.h"
@@ -120,7 +121,7 @@ TEST_F(LocationDialogs, MainWindowCreatesGroupsAndShowsTheSelectedOne) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   ASSERT_TRUE(sx::registerWindowClasses(instance));
   HWND main = sx::createMainWindow(instance);
-  ASSERT_NE(main, nullptr);
+  ASSERT_WINDOW(main);
   ShowWindow(main, SW_SHOWNORMAL);
   sxtest::pump(200);
   HWND combo = GetDlgItem(main, IDC_LOCATION_GROUP);
@@ -206,7 +207,7 @@ TEST_F(LocationDialogs, ManagerRefusesDuplicatesAndAsksBeforeDiscarding) {
   ASSERT_TRUE(sx::writeGroups(settings_, {{"기본검색", "", "D:\\MP3\\"}, {"Rock", "", "E:\\Rock\\*.*"}}));
   HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(owner, nullptr);
+  ASSERT_WINDOW(owner);
   sxtest::ModalGuard guard({owner});
 
   struct Seen {

@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "core/wintext_win.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/window_check_win.h"
 #include "tests/ui/main_window_fixture_win.h"
 #include "tests/ui/modal_guard_win.h"
 #include "ui/commands.h"
@@ -73,7 +74,7 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   ASSERT_TRUE(sx::registerWindowClasses(instance));
   HWND main = sx::createMainWindow(instance);
-  ASSERT_NE(main, nullptr);
+  ASSERT_WINDOW(main);
   ShowWindow(main, SW_SHOWNORMAL);
   pump(300);
   EXPECT_EQ(sx::mainWindow(), main);
@@ -283,7 +284,7 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   sx::shellFlags().exitCommitted = false;
   sx::shellFlags().refuseConnections = false;
   main = sx::createMainWindow(instance);
-  ASSERT_NE(main, nullptr);
+  ASSERT_WINDOW(main);
   RECT w2, c2;
   GetWindowRect(main, &w2);
   GetClientRect(main, &c2);

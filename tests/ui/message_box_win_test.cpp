@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/wintext_win.h"
+#include "tests/support/window_check_win.h"
 #include "tests/ui/main_window_fixture_win.h"
 #include "tests/ui/modal_guard_win.h"
 #include "ui/message_box_win.h"
@@ -68,7 +69,7 @@ TEST(SystemMessageBox, CaptionFromTheOwnerIconByDefaultAndTheButtonsAnswer) {
     SCOPED_TRACE(c.caption);
     HWND owner = CreateWindowExW(0, L"STATIC", sx::toWide(c.title).c_str(), WS_POPUP, 50, 50, 100, 50,
                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(owner, nullptr);
+    ASSERT_WINDOW(owner);
     Seen seen;
     sxtest::ModalGuard guard({owner});
     std::thread driver([&] {

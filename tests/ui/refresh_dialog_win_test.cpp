@@ -19,6 +19,7 @@
 #include "core/settings.h"
 #include "core/wintext_win.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/window_check_win.h"
 #include "tests/ui/main_window_fixture_win.h"
 #include "tests/ui/modal_guard_win.h"
 #include "ui/main_window_win.h"
@@ -107,7 +108,7 @@ class RefreshWindow : public ::testing::Test {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     ASSERT_TRUE(sx::registerWindowClasses(instance));
     main_ = sx::createMainWindow(instance);
-    ASSERT_NE(main_, nullptr);
+    ASSERT_WINDOW(main_);
     ShowWindow(main_, SW_SHOWNORMAL);
     sxtest::pump(200);
   }

@@ -13,6 +13,7 @@
 #include "catalog/search.h"
 #include "core/settings.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/window_check_win.h"
 #include "tests/ui/main_window_fixture_win.h"
 #include "ui/general_settings.h"
 #include "ui/res/main_ids.h"
@@ -92,6 +93,7 @@ class SearchDialogs : public ::testing::Test {
     savedMethod_ = sx::generalSettings().searchMethod;
     owner_ = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
+    ASSERT_WINDOW(owner_);
   }
   void TearDown() override {
     if (owner_) DestroyWindow(owner_);

@@ -12,6 +12,7 @@
 
 #include "core/settings.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/window_check_win.h"
 #include "tests/ui/main_window_fixture_win.h"
 #include "ui/listview_win.h"
 #include "ui/main_window_win.h"
@@ -60,7 +61,7 @@ TEST(SearchWindow, ColumnClickSortsUnlessFillingAndCommandsOpenTheDialogs) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   ASSERT_TRUE(sx::registerWindowClasses(instance));
   HWND main = sx::createMainWindow(instance);
-  ASSERT_NE(main, nullptr);
+  ASSERT_WINDOW(main);
   sxtest::pump(200);
 
   HWND list = GetDlgItem(main, IDC_RESULT_LIST);

@@ -6,6 +6,7 @@
 
 #include "core/settings.h"
 #include "tests/core/temp_folder.h"
+#include "tests/support/window_check_win.h"
 #include "tests/ui/main_window_fixture_win.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
@@ -60,7 +61,7 @@ TEST(WindowPicker, PicksTheInnermostOtherWindowAndNeverTheMainWindowsOwn) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   ASSERT_TRUE(sx::registerWindowClasses(instance));
   HWND main = sx::createMainWindow(instance);
-  ASSERT_NE(main, nullptr);
+  ASSERT_WINDOW(main);
   SetWindowPos(main, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   ShowWindow(main, SW_SHOWNORMAL);
 
@@ -74,10 +75,10 @@ TEST(WindowPicker, PicksTheInnermostOtherWindowAndNeverTheMainWindowsOwn) {
   const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
   HWND target = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"SxPickerTarget", L"chat", WS_POPUP | WS_VISIBLE,
                                 cx - 160, cy - 100, 150, 90, nullptr, nullptr, instance, nullptr);
-  ASSERT_NE(target, nullptr);
+  ASSERT_WINDOW(target);
   HWND inner = CreateWindowExW(0, L"SxPickerTarget", L"", WS_CHILD | WS_VISIBLE, 0, 0, 60, 90, target, nullptr,
                                instance, nullptr);
-  ASSERT_NE(inner, nullptr);
+  ASSERT_WINDOW(inner);
   sxtest::pump(300);
 
   const POINT onTarget{cx - 160 + 110, cy - 100 + 45};
