@@ -117,8 +117,8 @@ start_lanes() {
       ok=1; cat "$work/lane-$i.log"
     fi
   done
-  echo "$lane_count lane(s) ready after $(($(clock) - started)) s, displays" \
-    "$(cat "$lanes_dir"/*/display 2>/dev/null | tr '\n' ' ')"
+  echo "$lane_count lane(s) $([ $ok -eq 0 ] && echo ready || echo 'not all ready') after $(($(clock) - started)) s," \
+    "displays $(cat "$lanes_dir"/*/display 2>/dev/null | tr '\n' ' ')"
   return $ok
 }
 
@@ -281,6 +281,8 @@ fi
 if [ $lanes_ok -eq 0 ]; then
   wanted windows && step "Windows tests under Wine" run_windows
   wanted e2e && step "end-to-end tests" run_e2e
+else
+  echo "The Windows and end-to-end tests did not run: not every lane could show a window."
 fi
 if [ -n "$fuzz_pid" ]; then
   echo "=== fuzz targets"
