@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the demo need (only those missing).
 set -eu
 packages="make cmake g++ googletest g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
-  xvfb xauth fonts-nanum imagemagick clang libclang-rt-14-dev python3 python3-pytest procps
+  xvfb xauth fonts-nanum imagemagick clang libclang-rt-14-dev python3 python3-pytest python3-pytest-xdist procps
   lame ffmpeg python3-mutagen libtag1-dev pkg-config ripgrep"
 missing=""
 for p in $packages; do

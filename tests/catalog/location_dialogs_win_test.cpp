@@ -15,9 +15,13 @@
 #include "catalog/locations.h"
 #include "core/settings.h"
 #include "core/wintext_win.h"
+#include "catalog/location_dialogs_win.h"
 #include "tests/support/main_window_fixture_win.h"
 #include "tests/support/modal_guard_win.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_check_win.h"
+#include "ui/main_window_win.h"
+#include "wingui/listview_win.h"
 #include "ui/res/main_ids.h"
 #include "wingui/listview_win.h"
 #include "wingui/toolkit_settings.h"
@@ -200,7 +204,7 @@ TEST_F(LocationDialogs, ManagerRefusesDuplicatesAndAsksBeforeDiscarding) {
   ASSERT_TRUE(sx::writeGroups(settings_, {{"기본검색", "", "D:\\MP3\\"}, {"Rock", "", "E:\\Rock\\*.*"}}));
   HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(owner, nullptr);
+  ASSERT_WINDOW(owner);
   sxtest::ModalGuard guard({owner});
 
   struct Seen {

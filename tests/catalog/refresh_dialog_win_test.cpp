@@ -20,9 +20,12 @@
 #include "core/fsys.h"
 #include "core/settings.h"
 #include "core/wintext_win.h"
+#include "catalog/refresh_dialog_win.h"
 #include "tests/support/main_window_fixture_win.h"
 #include "tests/support/modal_guard_win.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_check_win.h"
+#include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 
 namespace {

@@ -18,6 +18,8 @@
 #include "core/settings.h"
 #include "tests/support/main_window_fixture_win.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_check_win.h"
+#include "ui/general_settings.h"
 #include "ui/res/main_ids.h"
 #include "wingui/toolkit_settings.h"
 
@@ -92,6 +94,7 @@ class SearchDialogs : public ::testing::Test {
     savedMethod_ = sx::catalogSettings().searchMethod;
     owner_ = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
+    ASSERT_WINDOW(owner_);
   }
   void TearDown() override {
     if (owner_) DestroyWindow(owner_);

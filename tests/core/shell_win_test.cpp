@@ -11,6 +11,8 @@
 
 #include "core/command_line.h"
 #include "core/fsys.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/window_check_win.h"
 #include "core/wintext_win.h"
 #include "tests/support/temp_folder.h"
 
@@ -128,7 +130,7 @@ TEST_F(RegisteredProgram, MissingCommandTellsTheOwnerWhatToInstall) {
   REQUIRE_DISPLAY();
   HWND owner = CreateWindowExW(0, L"STATIC", L"SxOwnerForTest", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                nullptr);
-  ASSERT_NE(owner, nullptr);
+  ASSERT_WINDOW(owner);
   std::string shown;
   std::thread closer([&] { shown = closeMessageBox(L"SxOwnerForTest"); });
   // The name is outside text: a "%s" in it must come out as written.
@@ -173,12 +175,12 @@ class PumpTest : public ::testing::Test {
   void SetUp() override {
     REQUIRE_DISPLAY();
     dialog_ = CreateWindowExW(0, L"#32770", L"SxPumpTest", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(dialog_, nullptr);
+    ASSERT_WINDOW(dialog_);
     stop_ = CreateWindowExW(0, L"BUTTON", L"중지", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 24, dialog_,
                             reinterpret_cast<HMENU>(sx::kStopCommand), nullptr, nullptr);
     other_ = CreateWindowExW(0, L"BUTTON", L"다른", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 100, 10, 80, 24, dialog_,
                              reinterpret_cast<HMENU>(1), nullptr, nullptr);
-    ASSERT_NE(stop_, nullptr);
+    ASSERT_WINDOW(stop_);
     ShowWindow(dialog_, SW_SHOWNOACTIVATE);
     drain();
   }

@@ -429,7 +429,9 @@ def scene(tmp_path_factory):
         done = subprocess.run(exe.prefix + ["search", "--ini", str(ini)] + cli_args(qy),
                               capture_output=True, env=exe.env, timeout=600)
         return done.returncode, done.stdout, done.stderr
-    pool = ThreadPoolExecutor(max(2, min(12, (os.cpu_count() or 2) - 2)))
+    # The cores this run may use (taskset), not the machine's: the other lanes' timed window tests
+    # need theirs.
+    pool = ThreadPoolExecutor(max(2, min(12, len(os.sched_getaffinity(0)) - 2)))
     runs = {query_id(qy): pool.submit(run, qy) for qy in QUERIES}
     lists = Lists()
     for text, path, count in made:

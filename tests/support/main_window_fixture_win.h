@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/command_ids.h"
 #include "core/settings.h"
+#include "core/system_error_win.h"
 #include "core/wintext_win.h"
 #include "ui/main_window_win.h"
 #include "ui/shell_state.h"
@@ -115,7 +118,10 @@ class MainWindowFixture {
     flags.searchRunning = false;
     HINSTANCE instance = GetModuleHandleW(nullptr);
     window_ = sx::registerWindowClasses(instance) ? sx::createMainWindow(instance) : nullptr;
-    if (!window_) return nullptr;
+    if (!window_) {
+      ADD_FAILURE() << "the main window was not created: " << sx::systemErrorText(GetLastError());
+      return nullptr;
+    }
     ShowWindow(window_, SW_SHOWNORMAL);
     pump(300);
     return window_;

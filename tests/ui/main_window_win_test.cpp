@@ -19,6 +19,7 @@
 #include "tests/support/main_window_fixture_win.h"
 #include "tests/support/modal_guard_win.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_check_win.h"
 #include "ui/commands.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"

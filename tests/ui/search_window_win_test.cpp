@@ -14,6 +14,8 @@
 #include "core/command_ids.h"
 #include "tests/support/main_window_fixture_win.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_check_win.h"
+#include "wingui/listview_win.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 #include "wingui/listview_win.h"

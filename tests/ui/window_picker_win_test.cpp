@@ -8,6 +8,7 @@
 #include "core/command_ids.h"
 #include "tests/support/main_window_fixture_win.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_check_win.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/shell_state.h"
@@ -67,10 +68,10 @@ TEST(WindowPicker, PicksTheInnermostOtherWindowAndNeverTheMainWindowsOwn) {
   const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
   HWND target = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"SxPickerTarget", L"chat", WS_POPUP | WS_VISIBLE,
                                 cx - 160, cy - 100, 150, 90, nullptr, nullptr, instance, nullptr);
-  ASSERT_NE(target, nullptr);
+  ASSERT_WINDOW(target);
   HWND inner = CreateWindowExW(0, L"SxPickerTarget", L"", WS_CHILD | WS_VISIBLE, 0, 0, 60, 90, target, nullptr,
                                instance, nullptr);
-  ASSERT_NE(inner, nullptr);
+  ASSERT_WINDOW(inner);
   sxtest::pump(300);
 
   const POINT onTarget{cx - 160 + 110, cy - 100 + 45};

@@ -10,8 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/main_window_fixture_win.h"
 #include "core/command_ids.h"
+#include "tests/support/main_window_fixture_win.h"
+#include "tests/support/window_check_win.h"
+#include "wingui/menu_win.h"
 #include "ui/res/main_ids.h"
 #include "wingui/menu_win.h"
 
@@ -62,10 +64,10 @@ HWND makeOwner() {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"SxMenuOwner";
   RegisterClassW(&wc);
-  HWND owner = CreateWindowExW(0, L"SxMenuOwner", L"menu owner", WS_POPUP, 100, 100, 200, 100, nullptr,
-                               nullptr, wc.hInstance, nullptr);
   SetCursorPos(150, 150);
-  return owner;
+  // Created last: the caller reads the system's error of a failure.
+  return CreateWindowExW(0, L"SxMenuOwner", L"menu owner", WS_POPUP, 100, 100, 200, 100, nullptr, nullptr,
+                         wc.hInstance, nullptr);
 }
 
 const std::vector<int> kResultMenuIds = {CMD_OPEN_FILE,   CMD_TAG_VIEW,       CMD_EDIT_TAGS,   CMD_COPY_TARGETS,
@@ -75,7 +77,7 @@ const std::vector<int> kResultMenuIds = {CMD_OPEN_FILE,   CMD_TAG_VIEW,       CM
 TEST(PopupMenu, ReturnsTheChosenCommandWithoutPostingIt) {
   if (!sxtest::haveDisplay()) GTEST_SKIP() << "NOT TESTED: no X display for windows; run this binary under xvfb-run -a";
   HWND owner = makeOwner();
-  ASSERT_NE(owner, nullptr);
+  ASSERT_WINDOW(owner);
   commandsReceived.clear();
   MenuChooser chooser;
   const int command = sx::popupMenu(owner, IDM_RESULT_CONTEXT, true);
@@ -91,7 +93,7 @@ TEST(PopupMenu, ReturnsTheChosenCommandWithoutPostingIt) {
 TEST(PopupMenu, PostsTheChosenCommandToTheOwner) {
   if (!sxtest::haveDisplay()) GTEST_SKIP() << "NOT TESTED: no X display for windows; run this binary under xvfb-run -a";
   HWND owner = makeOwner();
-  ASSERT_NE(owner, nullptr);
+  ASSERT_WINDOW(owner);
   commandsReceived.clear();
   MenuChooser chooser;
   EXPECT_EQ(sx::popupMenu(owner, IDM_TRAY, false), 0);

@@ -12,6 +12,7 @@
 #include "core/wintext_win.h"
 #include "tests/support/main_window_fixture_win.h"
 #include "tests/support/modal_guard_win.h"
+#include "tests/support/window_check_win.h"
 #include "wingui/message_box_win.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST(SystemMessageBox, CaptionFromTheOwnerIconByDefaultAndTheButtonsAnswer) {
     SCOPED_TRACE(c.caption);
     HWND owner = CreateWindowExW(0, L"STATIC", sx::toWide(c.title).c_str(), WS_POPUP, 50, 50, 100, 50,
                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(owner, nullptr);
+    ASSERT_WINDOW(owner);
     Seen seen;
     sxtest::ModalGuard guard({owner});
     std::thread driver([&] {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/main_window_fixture_win.h"
+#include "tests/support/window_check_win.h"
 #include <commctrl.h>
 #include <richedit.h>
 
@@ -135,7 +136,7 @@ TEST_F(Toolkit, ResizableDialogOpensCentredThenWhereItWasLeft) {
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
 
   HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), templ.get(), owner_, resizableProc, 0);
-  ASSERT_NE(dialog, nullptr);
+  ASSERT_WINDOW(dialog);
   const RECT first = windowRect(dialog);
   const int width = first.right - first.left, height = first.bottom - first.top;
   EXPECT_EQ(first.left, (screenWidth - width) / 2);
@@ -177,7 +178,7 @@ TEST_F(Toolkit, ResizableDialogOpensCentredThenWhereItWasLeft) {
   EXPECT_EQ(store_->value("DlgPos", "ToolkitTest").value_or("(none)"), expected);
 
   dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), templ.get(), owner_, resizableProc, 0);
-  ASSERT_NE(dialog, nullptr);
+  ASSERT_WINDOW(dialog);
   const RECT again = windowRect(dialog);
   EXPECT_EQ(again.left, left);
   EXPECT_EQ(again.top, top);
@@ -193,7 +194,7 @@ TEST_F(Toolkit, ResizableDialogOpensCentredThenWhereItWasLeft) {
   minimum.bottom = 80 * HIWORD(base) / 8;
   store_->writeInts("DlgPos", "ToolkitTest", screenWidth - 50, screenHeight - 100, 20, 20);
   dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), templ.get(), owner_, resizableProc, 0);
-  ASSERT_NE(dialog, nullptr);
+  ASSERT_WINDOW(dialog);
   const RECT kept = windowRect(dialog);
   EXPECT_EQ(kept.right - kept.left, minimum.right);
   EXPECT_EQ(kept.bottom - kept.top, minimum.bottom);
@@ -294,7 +295,7 @@ TEST_F(Toolkit, RichTextLoadsAsItsKindWithoutObjects) {
   templ.add(L"RichEdit20W", 100, WS_VISIBLE | ES_MULTILINE, 0, 0, 200, 100);
   HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), templ.get(), owner_,
                                            [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG; }, 0);
-  ASSERT_NE(dialog, nullptr);
+  ASSERT_WINDOW(dialog);
   auto shown = [&](std::string_view text, sx::RichTextKind kind) {
     EXPECT_TRUE(sx::loadRichText(dialog, 100, text, kind));
     return sx::fromWide(textOf(GetDlgItem(dialog, 100)));
@@ -347,7 +348,7 @@ TEST_F(Toolkit, SplitterDragsWithinMinimumsAndComesBack) {
       .add(kEdit, 100, WS_VISIBLE | WS_BORDER | ES_MULTILINE, 7, 7, 186, 50)
       .add(kEdit, 101, WS_VISIBLE | WS_BORDER | ES_MULTILINE, 7, 62, 186, 50);
   HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), templ.get(), owner_, splitProc, 0);
-  ASSERT_NE(dialog, nullptr);
+  ASSERT_WINDOW(dialog);
   const RECT upper = clientRectOf(dialog, 100), lower = clientRectOf(dialog, 101);
   const int upperHeight = upper.bottom - upper.top, lowerHeight = lower.bottom - lower.top;
   const int gripY = (upper.bottom + lower.top) / 2, x = (upper.left + upper.right) / 2;
@@ -380,7 +381,7 @@ TEST_F(Toolkit, SplitterDragsWithinMinimumsAndComesBack) {
 
   // Reopened: the stored sizes come back.
   dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), templ.get(), owner_, splitProc, 0);
-  ASSERT_NE(dialog, nullptr);
+  ASSERT_WINDOW(dialog);
   a = clientRectOf(dialog, 100);
   b = clientRectOf(dialog, 101);
   EXPECT_EQ(b.bottom - b.top, 30);
@@ -391,7 +392,7 @@ TEST_F(Toolkit, SplitterDragsWithinMinimumsAndComesBack) {
   // A value from a larger window cannot squeeze the lower control below its minimum.
   store_->writeText("DlgPos", "SplitTest100_101", "900 10");
   dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), templ.get(), owner_, splitProc, 0);
-  ASSERT_NE(dialog, nullptr);
+  ASSERT_WINDOW(dialog);
   b = clientRectOf(dialog, 101);
   EXPECT_EQ(b.bottom - b.top, 30);
   DestroyWindow(dialog);
@@ -407,7 +408,7 @@ TEST_F(Toolkit, ListViewAndComboHistoryHelpers) {
       .add(0x85, 105, WS_VISIBLE | CBS_DROPDOWN | WS_VSCROLL, 7, 92, 186, 60);
   HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), templ.get(), owner_,
                                            [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG; }, 0);
-  ASSERT_NE(dialog, nullptr);
+  ASSERT_WINDOW(dialog);
   HWND list = GetDlgItem(dialog, 104);
 
   // Saved widths override the template's; a missing second number keeps its default.
@@ -500,7 +501,7 @@ LRESULT CALLBACK countingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 TEST_F(Toolkit, SubclassPassesOnAndPaletteColourIsReplaced) {
   REQUIRE_DISPLAY();
   HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 50, 20, owner_, nullptr, nullptr, nullptr);
-  ASSERT_NE(edit, nullptr);
+  ASSERT_WINDOW(edit);
   const WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC));
   EXPECT_EQ(sx::subclass(edit, countingProc), original);
   EXPECT_EQ(GetPropW(edit, sx::kPreviousProcProperty), reinterpret_cast<HANDLE>(original));
