@@ -27,7 +27,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_check_win.h"
 #include "ui/main_window_win.h"
-#include "ui/res/cd_ids.h"
+#include "catalog/res/cd_ids.h"
 #include "ui/res/main_ids.h"
 
 namespace {
