@@ -145,7 +145,8 @@ class Session {
   bool serveOne() {
     resetRequest();
     c_.status = kStatusWaiting;
-    std::string received;
+    std::string received = std::move(pending_);
+    pending_.clear();
     if (!receiveHead(received)) {
       c_.status = kStatusClosed;
       return false;
@@ -192,10 +193,16 @@ class Session {
     return !received.empty();
   }
 
+  // The body; what follows it in the received bytes is the next request of a kept connection.
   bool receiveBody(const std::string& received) {
-    if (head_.contentLength < 1 || head_.contentLength > kBodyLimit) return true;
+    const size_t start = std::min(head_.bodyStart, received.size());
+    if (head_.contentLength < 1 || head_.contentLength > kBodyLimit) {
+      pending_ = received.substr(start);
+      return true;
+    }
     const size_t length = static_cast<size_t>(head_.contentLength);
-    body_ = received.substr(std::min(head_.bodyStart, received.size()), length);
+    body_ = received.substr(start, length);
+    if (received.size() - start > length) pending_ = received.substr(start + length);
     char piece[8192];
     while (body_.size() < length) {
       const Received got = receiveFor(socket_, piece, std::min(sizeof piece, length - body_.size()), kReceiveTimeoutMs);
@@ -762,8 +769,8 @@ class Session {
         return;
       }
       const std::optional<UserAccount> named = users.findUser(userId_);
-      if (named && (named->rights & kRightUrlPassword) && !psw_.empty() && users.accountUsable(userId_, now) &&
-          passwordMatches(named->passwordHash, psw_)) {
+      if (named && (named->rights & kRightUrlPassword) && !psw_.empty() && !named->passwordHash.empty() &&
+          users.accountUsable(userId_, now) && passwordMatches(named->passwordHash, psw_)) {
         // The URL password waives only the login: rights, rules and the limit still hold.
         if (!(named->rights & kRightPlay) || (cede_ && !(named->rights & kRightCede))) {
           reply(401);
@@ -817,6 +824,7 @@ class Session {
   SOCKET socket_;
   RequestHead head_;
   std::string body_;
+  std::string pending_;  // bytes of the next request that came with this one
   std::string userId_, psw_, cedingId_;
   bool keepAlive_ = false, play_ = false, cede_ = false, web_ = false;
   int viewMini_ = 1;

@@ -41,6 +41,11 @@ def server(tmp_path_factory):
     music.mkdir()
     song = music / "song.mp3"
     song.write_bytes(random.Random(15).randbytes(50000))
+    # Big enough that a reader who stops reading holds its transfer open.
+    big = music / "big.mp3"
+    big.write_bytes(random.Random(16).randbytes(24 << 20))
+    shutil.copyfile(song, app / "HTTPFS" / "hosted.mp3")
+    shutil.copyfile(song, app / "webplay.mp3")  # the web-play folder is the program's own
     (base / "secret.txt").write_bytes(b"outside the shared folders")
     port = free_port()
     folder = gui.win_path(music)
@@ -61,7 +66,7 @@ def server(tmp_path_factory):
                 if time.monotonic() > deadline:
                     pytest.fail("the server did not listen within 60 s")
                 time.sleep(0.5)
-        yield dict(port=port, app=app, song=song, song_path=gui.win_path(song), secret=gui.win_path(base / "secret.txt"),
+        yield dict(port=port, app=app, song=song, song_path=gui.win_path(song), big_path=gui.win_path(big), secret=gui.win_path(base / "secret.txt"),
                    base=base)
     finally:
         program.kill()
@@ -209,3 +214,39 @@ def test_a_finished_download_leaves_its_log_line(server):
         time.sleep(0.2)
     assert all(re.fullmatch(rb"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \S+ \(127\.0\.0\.1\) \[[UP]\].*", entry)
                for entry in log.read_bytes().split(b"\r\n") if entry), log.read_bytes()
+
+
+def test_wget_continues_a_cut_download_byte_identical(server, tmp_path):
+    data = server["song"].read_bytes()
+    target = tmp_path / "hosted.mp3"
+    target.write_bytes(data[:12345])
+    subprocess.run(["wget", "-q", "-c", "--no-proxy", "-O", str(target),
+                    f"http://127.0.0.1:{server['port']}/HOSTING/HTTPFS/hosted.mp3"], check=True, timeout=60)
+    assert target.read_bytes() == data
+
+
+def test_a_web_play_playlist_reads_as_pls(server):
+    import configparser
+    status, headers, body = curl(server, "/webplay.pls", "-H", f"Host: 127.0.0.1:{server['port']}")
+    assert status == "HTTP/1.0 200 OK" and "Content-Type: audio/x-scpls" in headers
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.read_string(body.decode("cp949"))
+    entry = parser["playlist"]
+    assert entry["NumberOfEntries"] == "1"
+    assert entry["File1"].startswith(f"http://127.0.0.1:{server['port']}/")
+    assert curl(server, "/missing.pls")[0].split(" ")[1] == "404"
+
+
+def test_a_second_download_of_one_account_waits_for_the_first(server):
+    login_ours(server)
+    big = "/" + server["big_path"].replace("\\", "/") + "?User=kim"
+    with socket.create_connection(("127.0.0.1", server["port"]), timeout=15) as first:
+        first.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        first.sendall(f"GET {big} HTTP/1.0\r\nUser-Agent: {OURS}\r\n\r\n".encode())
+        assert first.recv(4096).startswith(b"HTTP/1.0 200 OK")  # then it stops reading
+        status, _, body = curl(server, big, "-A", OURS)
+        assert status == "HTTP/1.0 487 UserLimit"
+        assert "이미 받고 있는 파일이 있습니다".encode("cp949") in body
+        # Playing meanwhile is allowed.
+        status, _, _ = curl(server, "/" + server["song_path"].replace("\\", "/") + "?User=kim", "-A", "WinampMPEG/5.66")
+        assert status == "HTTP/1.0 200 OK"
