@@ -50,7 +50,8 @@ def server(tmp_path_factory):
     port = free_port()
     folder = gui.win_path(music)
     write_ini(app / "sonarix.INI", {
-        "Config": {**BASE_CONFIG, "SupportHttpFg": "1", "UploadPortNo": str(port), "MakeDownloadLogFg": "1"},
+        "Config": {**BASE_CONFIG, "SupportHttpFg": "1", "UploadPortNo": str(port), "MakeDownloadLogFg": "1",
+                   "ServerSign": "시험방송"},
         "FindGroup": {"0": "기본검색", "1": "", "기본검색": folder, "DefaulsGroup": "기본검색"},
         # play, download and the web listing
         "RegistUserList": {"0": "kim kimpass 131 0 -1 0 0 0 0 0 기본검색|시험 계정", "1": ""},
@@ -250,3 +251,21 @@ def test_a_second_download_of_one_account_waits_for_the_first(server):
         # Playing meanwhile is allowed.
         status, _, _ = curl(server, "/" + server["song_path"].replace("\\", "/") + "?User=kim", "-A", "WinampMPEG/5.66")
         assert status == "HTTP/1.0 200 OK"
+
+
+def test_a_player_streams_an_mp3_with_the_station_name(server, tmp_path):
+    import media_fixtures as mf
+    mf.require_tools()
+    song = server["song"].parent / "real.mp3"
+    shutil.copyfile(mf.make_fixtures(tmp_path)["cbr"], song)
+    path = "/" + gui.win_path(song).replace("\\", "/") + "?User=kim"
+    login_ours(server)
+    status, headers, body = curl(server, path, "-A", "WinampMPEG/5.66")
+    assert status == "HTTP/1.0 200 OK" and body == song.read_bytes()
+    lines = headers.encode("latin-1").split(b"\r\n")
+    assert "icy-name:시험방송real".encode("cp949") in lines
+    assert b"Content-Type: audio/mpeg" in lines
+    probe = subprocess.run(["ffprobe", "-v", "error", "-user_agent", "WinampMPEG/5.66", "-show_entries",
+                            "stream=codec_name", "-of", "csv=p=0", f"http://127.0.0.1:{server['port']}{path}"],
+                           capture_output=True, text=True, timeout=60)
+    assert probe.stdout.strip().split(",")[0] == "mp3", (probe.stdout, probe.stderr)
