@@ -864,7 +864,6 @@ bool startHttpServer(const HttpServerStart& start) {
   s.makeLog = config.makeDownloadLog != 0;
   s.deleteUploadOk = config.deleteUploadOk != 0;
   if (!s.connections) s.connections = std::make_unique<ConnectionStore>(transferRegistry()->lock);
-  openServerLog();
   s.listener = openListener(start.window, 0, start.port, start.acceptMessage);
   return s.listener != kNoSocket;
 }
