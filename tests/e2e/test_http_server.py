@@ -269,3 +269,20 @@ def test_a_player_streams_an_mp3_with_the_station_name(server, tmp_path):
                             "stream=codec_name", "-of", "csv=p=0", f"http://127.0.0.1:{server['port']}{path}"],
                            capture_output=True, text=True, timeout=60)
     assert probe.stdout.strip().split(",")[0] == "mp3", (probe.stdout, probe.stderr)
+
+
+def test_services_not_in_this_program_say_so(server):
+    login_ours(server)
+    cases = [
+        ("/ViewReqSong.htm?Dir=1", [], "404"),
+        ("/GetSongText.htm?No=3", [], "404"),
+        ("/GetMyRanking.htm?CJ=1", [], "404"),
+        ("/SendSongText.htm", [], "400"),  # no body
+        ("/SendSongText.htm", ["--data-binary", "Title=x"], "404"),
+        ("/CastSvrKick.cmd?User=kim", ["-A", OURS], "401"),  # without the cast-control right
+    ]
+    for path, args, code in cases:
+        status, _, body = curl(server, path, *args)
+        assert status.split(" ")[1] == code, (path, status)
+        if code == "404":
+            assert "아직 준비되지 않았습니다".encode("cp949") in body, path
