@@ -22,6 +22,7 @@
 #include "core/wintext_win.h"
 #include "httpfs/connection_store.h"
 #include "httpfs/dispatch.h"
+#include "httpfs/file_sender_win.h"
 #include "httpfs/listing.h"
 #include "httpfs/playlists.h"
 #include "httpfs/replies.h"
@@ -43,7 +44,6 @@ namespace sx {
 namespace {
 
 constexpr size_t kReceiveLimit = 99999;
-constexpr size_t kChunk = 100000;
 constexpr uint32_t kReceiveTimeoutMs = 10000;
 constexpr int kBodyLimit = 100000;
 constexpr uint64_t kWebLogThreshold = 3145728;
@@ -63,8 +63,7 @@ struct ServerState {
   bool makeLog = false;
   bool deleteUploadOk = false;
   // The budget all unthrottled-by-connection downloads share.
-  std::atomic<uint32_t> globalSent{0};
-  std::atomic<uint32_t> globalStart{0};
+  SendBudget budget;
   std::atomic<int> activeTransfers{0};
 };
 
@@ -135,8 +134,8 @@ class Session {
     }
     closeSocketIfOpen(socket_);
     if (store_.countActiveDownloads() == 0) {
-      server().globalSent = 0;
-      server().globalStart = 0;
+      server().budget.sent = 0;
+      server().budget.start = 0;
     }
   }
 
@@ -324,7 +323,7 @@ class Session {
     }
     c_.status = play_ ? kStatusSendingPlay : kStatusSendingDownload;
     const DWORD start = GetTickCount();
-    if (server().globalStart == 0) server().globalStart = start == 0 ? 1 : start;
+    if (server().budget.start == 0) server().budget.start = start == 0 ? 1 : start;
     const RangePlan plan = planRange(head_.rangeStart, facts->size, head_.userAgent);
 
     ResponseHeader header;
@@ -355,65 +354,20 @@ class Session {
       return;
     }
     ++server().activeTransfers;
-    const int ended = sendBody(file, plan.offset, facts->size, start);
+    FileSend send;
+    send.socket = socket_;
+    send.file = &file;
+    send.position = plan.offset;
+    send.size = facts->size;
+    send.start = start;
+    send.play = play_;
+    send.globalLimit = server().limitUpSpeed;
+    send.budget = &server().budget;
+    const int ended = sendFileBody(c_, send);
     --server().activeTransfers;
     c_.status = ended;
     if (ended == kStatusSent && server().makeLog && !(web_ && facts->size < kWebLogThreshold)) writeLog(path);
     if (ended != kStatusSent) keepAlive_ = false;
-  }
-
-  // The loop of chunks with the throttle; the status the transfer ends with.
-  int sendBody(File& file, uint64_t position, uint64_t size, DWORD start) {
-    ServerState& s = server();
-    const bool unthrottled = c_.shareListCount != 0 || (play_ && c_.speedLimit == 0);
-    std::string chunk(kChunk, '\0');
-    size_t used = 0, filled = 0;
-    uint64_t sentHere = 0;
-    int waits = 0;
-    while (true) {
-      if (runState().forceCloseConnections || c_.abort) return kStatusCancelled;
-      if (used == filled) {
-        const long got = file.readAt(static_cast<int64_t>(position), chunk.data(), chunk.size());
-        if (got < 0) return kStatusReadError;
-        if (got == 0) return kStatusSent;
-        used = 0;
-        filled = static_cast<size_t>(got);
-      }
-      int64_t sendSize = static_cast<int64_t>(filled - used);
-      if (!unthrottled) {
-        const bool own = c_.speedLimit != 0;
-        const int64_t limit = own ? c_.speedLimit.load() : s.limitUpSpeed;
-        const DWORD from = own ? start : s.globalStart.load();
-        const int64_t sent = own ? static_cast<int64_t>(sentHere) : static_cast<int64_t>(s.globalSent.load());
-        sendSize = throttledSendSize(limit, static_cast<int64_t>(GetTickCount() - from), sent, sendSize);
-      }
-      if (sendSize <= 0) {
-        if (++waits < 100) {
-          Sleep(100);
-          continue;
-        }
-        sendSize = std::min<int64_t>(100, static_cast<int64_t>(filled - used));
-      }
-      waits = 0;
-      if (sendAll(socket_, chunk.data() + used, static_cast<size_t>(sendSize)) != 0) return kStatusClosed;
-      used += static_cast<size_t>(sendSize);
-      position += static_cast<uint64_t>(sendSize);
-      sentHere += static_cast<uint64_t>(sendSize);
-      if (c_.shareListCount == 0 && !play_ && c_.speedLimit == 0) {
-        const uint32_t before = s.globalSent.fetch_add(static_cast<uint32_t>(sendSize));
-        if (before + static_cast<uint32_t>(sendSize) < before) {
-          s.globalSent = 0;
-          s.globalStart = GetTickCount();
-        }
-      }
-      c_.progress = static_cast<int>(position * 10000 / size);
-      const DWORD elapsed = GetTickCount() - start;
-      if (elapsed > 0) {
-        const int rate = static_cast<int>(sentHere * 100 / elapsed);
-        c_.rate = rate;
-        if (rate != 0) c_.remaining = static_cast<int>((size - position) / 10 / static_cast<uint64_t>(rate));
-      }
-    }
   }
 
   void writeLog(const std::string& path) {
