@@ -286,3 +286,19 @@ def test_services_not_in_this_program_say_so(server):
         assert status.split(" ")[1] == code, (path, status)
         if code == "404":
             assert "아직 준비되지 않았습니다".encode("cp949") in body, path
+
+
+def test_a_login_from_another_address_is_refused_until_taken_over(server):
+    login_ours(server)
+    song = "/" + server["song_path"].replace("\\", "/") + "?User=kim"
+    other = ["-A", OURS, "--interface", "127.0.0.2"]
+    assert curl(server, "/chklogin.htm?User=kim&Psw=kimpass", *other)[0] == "HTTP/1.0 483 Already Logined"
+    assert curl(server, "/chklogin.htm?User=kim&Psw=wrong", "-A", OURS)[0] == "HTTP/1.0 481 Invalid Password"
+    assert curl(server, "/chklogin.htm?User=nobody&Psw=x", "-A", OURS)[0] == "HTTP/1.0 480 Not Registed"
+    assert curl(server, song, *other)[0] == "HTTP/1.0 482 Not Logined"
+    # "login.htm" takes the login over; the first address then is no longer logged in.
+    assert curl(server, "/login.htm?User=kim&Psw=kimpass", *other)[0] == "HTTP/1.0 200 OK"
+    assert curl(server, song, *other)[0] == "HTTP/1.0 200 OK"
+    assert curl(server, song, "-A", OURS)[0] == "HTTP/1.0 482 Not Logined"
+    assert curl(server, "/logout.htm?User=kim", *other)[0] == "HTTP/1.0 200 OK"
+    assert curl(server, song, *other)[0] == "HTTP/1.0 482 Not Logined"
