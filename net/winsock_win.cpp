@@ -140,6 +140,15 @@ SOCKET openListener(WindowHandle owner, uint32_t address, int port, UINT message
   return kNoSocket;
 }
 
+SOCKET acceptBlocking(SOCKET listener) {
+  SOCKET s = accept(listener, nullptr, nullptr);
+  if (s == INVALID_SOCKET) return kNoSocket;
+  // An accepted socket inherits the listener's message selection and non-blocking mode.
+  WSAEventSelect(s, nullptr, 0);
+  setNonBlocking(s, false);
+  return s;
+}
+
 uint32_t resolveHost(std::string_view host) {
   uint32_t address = 0;
   if (parseDottedAddress(host, &address)) return address;

@@ -46,6 +46,9 @@ void closeSocketIfOpen(SOCKET& socket);
 // window. kNoSocket after reporting the failed step ("socket()", "bind()", "listen()",
 // "WSAAsyncSelect()") with the port.
 SOCKET openListener(WindowHandle owner, uint32_t address, int port, UINT message);
+// One pending connection of a listener as a blocking socket without the listener's notices;
+// kNoSocket when none is pending or the call fails.
+SOCKET acceptBlocking(SOCKET listener);
 
 // A dotted address directly, else the first address of the name; kUnresolved when neither.
 uint32_t resolveHost(std::string_view host);

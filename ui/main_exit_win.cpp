@@ -5,6 +5,7 @@
 #include "catalog/refresh_dialog_win.h"
 #include "core/data_folders.h"
 #include "core/wintext_win.h"
+#include "httpfs/http_server_win.h"
 #include "ui/exit_sequence.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
@@ -77,7 +78,7 @@ class MainExit : public ExitHooks {
   }
   void waitForListBuild() override { showListBuildWait(dialog_); }
   void closeListener() override {
-    // The HTTP listener comes with the server; the property says there is none.
+    stopHttpServer();
     SetPropW(dialog_, kListenerProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1)));
   }
   StopProbe stopProbe(StopTarget target) override {

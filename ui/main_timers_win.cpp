@@ -6,6 +6,7 @@
 #include "cast/program_run_win.h"
 #include "cast/winamp_win.h"
 #include "core/wintext_win.h"
+#include "httpfs/http_server_win.h"
 #include "ui/main_timers.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
@@ -50,9 +51,10 @@ void watchPlayer(HWND dialog) {
 
 void housekeeping(HWND dialog) {
   watchPlayer(dialog);
-  // The server connections and the download queue are looked after here once they exist; the
-  // force flags clear themselves when nothing is left to close or cancel.
+  // The ended server connections go (all of them under a forced close); the download queue is
+  // looked after here once it exists. The force flags clear themselves when nothing is left.
   ShellFlags& flags = shellFlags();
+  purgeHttpConnections(flags.forceCloseConnections);
   if (flags.activeTransferThreads <= 0) {
     flags.forceCloseConnections = false;
     flags.forceCancelDownloads = false;

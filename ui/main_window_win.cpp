@@ -18,6 +18,7 @@
 #include "core/memory.h"
 #include "core/settings.h"
 #include "core/wintext_win.h"
+#include "httpfs/http_server_win.h"
 #include "net/internet_probe.h"
 #include "net/own_addresses.h"
 #include "serving/server_settings.h"
@@ -191,9 +192,12 @@ BOOL initMainWindow(HWND dialog) {
     SetWindowTextW(GetDlgItem(dialog, IDC_ANIMATION), toWide(banner).c_str());
   }
   createDataFolders(serverSettings().webHostingFolder);
-  // 8. The HTTP and FTP servers start here when online and SupportHttpFg is set; they are not
-  // built yet, so there is no listening socket.
-  SetPropW(dialog, kListenerProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1)));
+  // 8. The HTTP server when online and SupportHttpFg is set (the FTP server comes later); the
+  // property tells whether it listens.
+  const bool serving = internetAvailable && settings.readInt("Config", "SupportHttpFg", 0) != 0 &&
+                       startHttpServer({dialog, kMsgServerAccept, serverSettings().uploadPortNo,
+                                        &shellFlags().listBuildRunning});
+  SetPropW(dialog, kListenerProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(serving ? 1 : -1)));
   // 9. Remote servers, registered users, greetings, rankings and the player's song-text link
   // are not built yet. The tray icon:
   if (settings.readInt("Config", "UseTrayIconFg", 0) && addTrayIcon(dialog)) shellFlags().trayMode = true;
@@ -310,7 +314,7 @@ INT_PTR CALLBACK mainWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_CAPTURECHANGED:
       return onPickerMouse(dialog, message, lParam);
     case kMsgServerAccept:
-      // The HTTP server comes later: no listening socket exists that could notify.
+      if (WSAGETSELECTERROR(lParam) == 0) acceptHttpConnection();
       return TRUE;
     case kMsgWorkerNotice:
       onWorkerNotice(dialog, wParam, lParam);

@@ -1,0 +1,46 @@
+// The server's decisions that need no socket: which public files may go out, what part of a file
+// a Range asks for, which client paths an account may reach, and how fast a throttled send goes.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "httpfs/response_header.h"
+#include "serving/path_safety.h"
+
+namespace sx {
+
+// A file of the web hosting or web-play folder sent without an account's rights. The program's
+// own data (settings, logs, lists, catalogues, programs, board files) never goes out; mediaOnly
+// (web play without a login) allows media files only.
+bool publicFileServable(std::string_view path, bool mediaOnly);
+
+struct RangePlan {
+  int code = 200;
+  uint64_t offset = 0;
+  uint64_t length = 0;
+  std::optional<ContentRange> range;
+};
+
+// Our own downloader expects 200 with the tail; every other client gets a standard 206. A start
+// at or beyond the end answers 200 with nothing to send.
+RangePlan planRange(std::optional<uint64_t> start, uint64_t size, std::string_view userAgent);
+
+// A client path as the canonical path inside one of the folders of the account group's
+// locations text, or inside extraFolder (the web-play folder in play mode; empty for none).
+PathVerdict confineToLocations(std::string_view locations, std::string_view extraFolder, std::string_view path,
+                               std::string& out);
+
+// Bytes that may go out now under a budget of limit bytes per millisecond since the start:
+// the rest of the chunk without a limit, else what the budget leaves (0 or less: wait).
+int64_t throttledSendSize(int64_t limitPerMs, int64_t elapsedMs, int64_t sent, int64_t rest);
+
+// The share list ("SHARE.LST") of an account's group: the group's list file beside the program
+// (the default group for an account without one); empty when the title cannot name a file.
+std::string shareListFile(std::string_view programFolder, std::string_view group);
+
+// The reply body of a command whose service is not part of this program yet.
+constexpr const char* kNotReadyText = "이 기능은 아직 준비되지 않았습니다";
+
+}  // namespace sx

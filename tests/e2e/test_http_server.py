@@ -1,0 +1,304 @@
+"""The HTTP file server of the real program under Wine, on a free loopback port with its own
+settings file and one account, asked by curl and by raw sockets as browsers, players and our own
+client ask it."""
+import os
+import random
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import gui  # noqa: E402
+from test_shell import BASE_CONFIG, write_ini  # noqa: E402
+
+REPO = Path(__file__).resolve().parents[2]
+OURS = "Sonarix/3.21"
+DEMAND = ('HTTP/1.0 401 Unauthorized\r\nContent-Type: text/html\r\n'
+          'WWW-authenticate: basic realm="Sonarix HttpFS"\r\n\r\n')
+
+
+def free_port() -> int:
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+@pytest.fixture(scope="module")
+def server(tmp_path_factory):
+    gui.require_display()
+    base = tmp_path_factory.mktemp("httpserver")
+    app = base / "app"
+    app.mkdir()
+    shutil.copy(gui.win_exe("sonarix"), app / "sonarix.exe")
+    shutil.copytree(REPO / "httpfs" / "site" / "HTTPFS", app / "HTTPFS")
+    music = base / "music"
+    music.mkdir()
+    song = music / "song.mp3"
+    song.write_bytes(random.Random(15).randbytes(50000))
+    # Big enough that a reader who stops reading holds its transfer open.
+    big = music / "big.mp3"
+    big.write_bytes(random.Random(16).randbytes(24 << 20))
+    shutil.copyfile(song, app / "HTTPFS" / "hosted.mp3")
+    shutil.copyfile(song, app / "webplay.mp3")  # the web-play folder is the program's own
+    (base / "secret.txt").write_bytes(b"outside the shared folders")
+    port = free_port()
+    folder = gui.win_path(music)
+    write_ini(app / "sonarix.INI", {
+        "Config": {**BASE_CONFIG, "SupportHttpFg": "1", "UploadPortNo": str(port), "MakeDownloadLogFg": "1",
+                   "ServerSign": "시험방송"},
+        "FindGroup": {"0": "기본검색", "1": "", "기본검색": folder, "DefaulsGroup": "기본검색"},
+        # play, download and the web listing
+        "RegistUserList": {"0": "kim kimpass 131 0 -1 0 0 0 0 0 기본검색|시험 계정", "1": ""},
+    })
+    program = gui.start_program(app / "sonarix.exe", cwd=app)
+    try:
+        deadline = time.monotonic() + 60
+        while True:
+            try:
+                socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    pytest.fail("the server did not listen within 60 s")
+                time.sleep(0.5)
+        yield dict(port=port, app=app, song=song, song_path=gui.win_path(song), big_path=gui.win_path(big), secret=gui.win_path(base / "secret.txt"),
+                   base=base)
+    finally:
+        program.kill()
+
+
+def curl(server, path, *args):
+    """(status line, headers text, body bytes) of one curl request."""
+    out = subprocess.run(["curl", "-s", "-i", "--noproxy", "*", "--max-time", "30", "--path-as-is", *args,
+                          f"http://127.0.0.1:{server['port']}{path}"], capture_output=True, timeout=40, check=True).stdout
+    head, _, body = out.partition(b"\r\n\r\n")
+    lines = head.decode("latin-1").split("\r\n")
+    return lines[0], "\r\n".join(lines[1:]), body
+
+
+def raw(server, data: bytes, answers=1) -> bytes:
+    """Sends data on one connection and reads until the given number of answers came (by their lengths)."""
+    with socket.create_connection(("127.0.0.1", server["port"]), timeout=15) as s:
+        s.sendall(data)
+        got = b""
+        while True:
+            done, rest = 0, got
+            while b"\r\n\r\n" in rest:
+                head, _, rest = rest.partition(b"\r\n\r\n")
+                m = re.search(rb"Content-Length: (\d+)", head)
+                need = int(m.group(1)) if m else len(rest)
+                if len(rest) < need:
+                    break
+                rest = rest[need:]
+                done += 1
+            if done >= answers:
+                return got
+            chunk = s.recv(65536)
+            if not chunk:
+                return got
+            got += chunk
+
+
+def login_ours(server):
+    status, _, body = curl(server, "/chklogin.htm?User=kim&Psw=kimpass", "-A", OURS)
+    assert status == "HTTP/1.0 200 OK", body
+
+
+def test_browser_gets_the_login_demand_then_the_listing_by_basic_auth(server):
+    curl(server, "/0/LOGOUT.CMD")  # whatever an earlier test left
+    status, headers, body = curl(server, "/")
+    assert status == "HTTP/1.0 401 Unauthorized"
+    assert 'WWW-authenticate: basic realm="Sonarix HttpFS"' in headers.split("\r\n")
+    assert raw(server, b"GET / HTTP/1.0\r\n\r\n").startswith(DEMAND.encode())
+    assert "로그인을 해야합니다".encode("cp949") in body
+
+    status, headers, body = curl(server, "/0/", "-u", "kim:kimpass")
+    assert status == "HTTP/1.0 200 OK", body
+    assert b"song.mp3" in body
+    # The login stays with the address: the next request needs no credentials.
+    status, _, body = curl(server, "/0/")
+    assert status == "HTTP/1.0 200 OK" and b"song.mp3" in body
+    status, _, body = curl(server, "/0/LOGOUT.CMD")
+    assert status == "HTTP/1.0 200 OK" and "로그아웃 되었습니다".encode("cp949") in body
+    assert curl(server, "/")[0] == "HTTP/1.0 401 Unauthorized"
+
+
+def test_bad_requests_and_every_traversal_form_are_refused(server):
+    assert raw(server, b"get / HTTP/1.0\r\n\r\n").startswith(b"HTTP/1.0 400 Bad Requst\r\n")
+    login_ours(server)
+    cases = [
+        ("/HOSTING/../sonarix.INI", "400"),
+        ("/HOSTING/%2e%2e/sonarix.INI", "400"),
+        ("/HOSTING/..%5csonarix.INI", "400"),
+        ("/HOSTING/sonarix.INI", "404"),          # the program's own data is never public
+        ("/HOSTING/sonarix.LOG", "404"),
+        ("/HOSTING/sonarix.exe", "404"),
+        ("/" + server["secret"].replace("\\", "/") + "?User=kim", "401"),  # outside the group's folders
+        ("/" + server["song_path"].replace("\\", "/") + "/../../secret.txt?User=kim", "400"),
+        ("/" + server["song_path"].replace("\\", "/") + "::$DATA?User=kim", "401"),
+    ]
+    for path, code in cases:
+        status, _, body = curl(server, path, "-A", OURS)
+        assert status.split(" ")[1] == code, (path, status)
+        assert b"outside the shared folders" not in body and b"[Config]" not in body
+    # Another account's name from this address is not this login.
+    assert curl(server, "/" + server["song_path"].replace("\\", "/") + "?User=lee", "-A", OURS)[0].split(" ")[1] == "482"
+
+
+def test_ranges_our_client_gets_the_tail_others_a_partial_answer(server, tmp_path):
+    login_ours(server)
+    data = server["song"].read_bytes()
+    url = "/" + server["song_path"].replace("\\", "/") + "?User=kim"
+    status, headers, body = curl(server, url, "-A", OURS, "-H", "Range: bytes=1000-")
+    assert status == "HTTP/1.0 200 OK"
+    assert f"Content-Length: {len(data) - 1000}" in headers and "Content-Range" not in headers
+    (tmp_path / "tail").write_bytes(body)
+    (tmp_path / "expected").write_bytes(data[1000:])
+    assert subprocess.run(["cmp", tmp_path / "tail", tmp_path / "expected"]).returncode == 0
+
+    # A player (logged in from this address) and a plain client of the public folder: 206.
+    for path, agent, expected in [(url, "WinampMPEG/5.66", data),
+                                  ("/HOSTING/HTTPFS/DIR.GIF", "curl/8", (server["app"] / "HTTPFS" / "DIR.GIF").read_bytes())]:
+        start = len(expected) // 3
+        status, headers, body = curl(server, path, "-A", agent, "-H", f"Range: bytes={start}-")
+        assert status.startswith("HTTP/1.0 206"), (path, status)
+        assert f"Content-Range: bytes {start}-{len(expected) - 1}/{len(expected)}" in headers
+        assert body == expected[start:]
+    # A start at the end: nothing to send.
+    status, headers, body = curl(server, url, "-A", OURS, "-H", f"Range: bytes={len(data)}-")
+    assert status == "HTTP/1.0 200 OK" and "Content-Length: 0" in headers and body == b""
+
+
+def test_keep_alive_answers_two_requests_on_one_connection(server):
+    request = b"GET /HOSTING/HTTPFS/DIR.GIF HTTP/1.0\r\nMyConnection: Keep-Alive\r\n\r\n"
+    got = raw(server, request + request, answers=2)
+    assert got.count(b"HTTP/1.0 200 OK\r\n") == 2
+    gif = (server["app"] / "HTTPFS" / "DIR.GIF").read_bytes()
+    assert got.count(gif) == 2
+    # Without it the server closes after one answer.
+    with socket.create_connection(("127.0.0.1", server["port"]), timeout=15) as s:
+        s.sendall(b"GET /HOSTING/HTTPFS/DIR.GIF HTTP/1.0\r\n\r\n")
+        answer = b""
+        while chunk := s.recv(65536):
+            answer += chunk
+    assert answer.count(b"HTTP/1.0 200 OK") == 1
+
+
+def test_a_split_head_is_read_to_its_blank_line(server):
+    with socket.create_connection(("127.0.0.1", server["port"]), timeout=15) as s:
+        s.sendall(b"GET /HOSTING/HTTPFS/DIR.GIF HTTP/1.0\r\n")
+        time.sleep(0.5)
+        s.sendall(b"Range: bytes=10-\r\nUser-Agent: curl/8\r\n\r\n")
+        answer = b""
+        while chunk := s.recv(65536):
+            answer += chunk
+    assert answer.startswith(b"HTTP/1.0 206 ")
+
+
+def test_a_finished_download_leaves_its_log_line(server):
+    login_ours(server)
+    log = server["app"] / "sonarix.LOG"
+    url = "/" + server["song_path"].replace("\\", "/") + "?User=kim"
+    status, _, body = curl(server, url, "-A", OURS)
+    assert status == "HTTP/1.0 200 OK" and body == server["song"].read_bytes()
+    line = re.escape(server["song_path"].encode("cp949"))
+    pattern = rb"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d kim \(127\.0\.0\.1\) \[U\]" + line + rb"\r\n"
+    deadline = time.monotonic() + 10
+    while not (log.is_file() and re.search(pattern, log.read_bytes())):
+        assert time.monotonic() < deadline, log.read_bytes() if log.is_file() else "no log"
+        time.sleep(0.2)
+    assert all(re.fullmatch(rb"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \S+ \(127\.0\.0\.1\) \[[UP]\].*", entry)
+               for entry in log.read_bytes().split(b"\r\n") if entry), log.read_bytes()
+
+
+def test_wget_continues_a_cut_download_byte_identical(server, tmp_path):
+    data = server["song"].read_bytes()
+    target = tmp_path / "hosted.mp3"
+    target.write_bytes(data[:12345])
+    subprocess.run(["wget", "-q", "-c", "--no-proxy", "-O", str(target),
+                    f"http://127.0.0.1:{server['port']}/HOSTING/HTTPFS/hosted.mp3"], check=True, timeout=60)
+    assert target.read_bytes() == data
+
+
+def test_a_web_play_playlist_reads_as_pls(server):
+    import configparser
+    status, headers, body = curl(server, "/webplay.pls", "-H", f"Host: 127.0.0.1:{server['port']}")
+    assert status == "HTTP/1.0 200 OK" and "Content-Type: audio/x-scpls" in headers
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.read_string(body.decode("cp949"))
+    entry = parser["playlist"]
+    assert entry["NumberOfEntries"] == "1"
+    assert entry["File1"].startswith(f"http://127.0.0.1:{server['port']}/")
+    assert curl(server, "/missing.pls")[0].split(" ")[1] == "404"
+
+
+def test_a_second_download_of_one_account_waits_for_the_first(server):
+    login_ours(server)
+    big = "/" + server["big_path"].replace("\\", "/") + "?User=kim"
+    with socket.create_connection(("127.0.0.1", server["port"]), timeout=15) as first:
+        first.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        first.sendall(f"GET {big} HTTP/1.0\r\nUser-Agent: {OURS}\r\n\r\n".encode())
+        assert first.recv(4096).startswith(b"HTTP/1.0 200 OK")  # then it stops reading
+        status, _, body = curl(server, big, "-A", OURS)
+        assert status == "HTTP/1.0 487 UserLimit"
+        assert "이미 받고 있는 파일이 있습니다".encode("cp949") in body
+        # Playing meanwhile is allowed.
+        status, _, _ = curl(server, "/" + server["song_path"].replace("\\", "/") + "?User=kim", "-A", "WinampMPEG/5.66")
+        assert status == "HTTP/1.0 200 OK"
+
+
+def test_a_player_streams_an_mp3_with_the_station_name(server, tmp_path):
+    import media_fixtures as mf
+    mf.require_tools()
+    song = server["song"].parent / "real.mp3"
+    shutil.copyfile(mf.make_fixtures(tmp_path)["cbr"], song)
+    path = "/" + gui.win_path(song).replace("\\", "/") + "?User=kim"
+    login_ours(server)
+    status, headers, body = curl(server, path, "-A", "WinampMPEG/5.66")
+    assert status == "HTTP/1.0 200 OK" and body == song.read_bytes()
+    lines = headers.encode("latin-1").split(b"\r\n")
+    assert "icy-name:시험방송real".encode("cp949") in lines
+    assert b"Content-Type: audio/mpeg" in lines
+    probe = subprocess.run(["ffprobe", "-v", "error", "-user_agent", "WinampMPEG/5.66", "-show_entries",
+                            "stream=codec_name", "-of", "csv=p=0", f"http://127.0.0.1:{server['port']}{path}"],
+                           capture_output=True, text=True, timeout=60)
+    assert probe.stdout.strip().split(",")[0] == "mp3", (probe.stdout, probe.stderr)
+
+
+def test_services_not_in_this_program_say_so(server):
+    login_ours(server)
+    cases = [
+        ("/ViewReqSong.htm?Dir=1", [], "404"),
+        ("/GetSongText.htm?No=3", [], "404"),
+        ("/GetMyRanking.htm?CJ=1", [], "404"),
+        ("/SendSongText.htm", [], "400"),  # no body
+        ("/SendSongText.htm", ["--data-binary", "Title=x"], "404"),
+        ("/CastSvrKick.cmd?User=kim", ["-A", OURS], "401"),  # without the cast-control right
+    ]
+    for path, args, code in cases:
+        status, _, body = curl(server, path, *args)
+        assert status.split(" ")[1] == code, (path, status)
+        if code == "404":
+            assert "아직 준비되지 않았습니다".encode("cp949") in body, path
+
+
+def test_a_login_from_another_address_is_refused_until_taken_over(server):
+    login_ours(server)
+    song = "/" + server["song_path"].replace("\\", "/") + "?User=kim"
+    other = ["-A", OURS, "--interface", "127.0.0.2"]
+    assert curl(server, "/chklogin.htm?User=kim&Psw=kimpass", *other)[0] == "HTTP/1.0 483 Already Logined"
+    assert curl(server, "/chklogin.htm?User=kim&Psw=wrong", "-A", OURS)[0] == "HTTP/1.0 481 Invalid Password"
+    assert curl(server, "/chklogin.htm?User=nobody&Psw=x", "-A", OURS)[0] == "HTTP/1.0 480 Not Registed"
+    assert curl(server, song, *other)[0] == "HTTP/1.0 482 Not Logined"
+    # "login.htm" takes the login over; the first address then is no longer logged in.
+    assert curl(server, "/login.htm?User=kim&Psw=kimpass", *other)[0] == "HTTP/1.0 200 OK"
+    assert curl(server, song, *other)[0] == "HTTP/1.0 200 OK"
+    assert curl(server, song, "-A", OURS)[0] == "HTTP/1.0 482 Not Logined"
+    assert curl(server, "/logout.htm?User=kim", *other)[0] == "HTTP/1.0 200 OK"
+    assert curl(server, song, *other)[0] == "HTTP/1.0 482 Not Logined"
