@@ -84,6 +84,9 @@ constexpr uint32_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
                    kAttrInvalid = 0xFFFFFFFF;
 uint32_t fileAttributes(std::string_view path);
 FsResult setFileAttributes(std::string_view path, uint32_t attributes);
+// Last-write time (UTC file time) read from the entry's attributes, without opening the file.
+FsResult fileWriteTime(std::string_view path, uint64_t& fileTime);
+FsResult setFileWriteTime(std::string_view path, uint64_t fileTime);
 
 struct FolderEntry {
   std::string name;  // CP949, no folder part

@@ -231,6 +231,27 @@ FsResult setFileAttributes(std::string_view path, uint32_t attributes) {
   return resultOn(chmod(p.c_str(), mode) == 0, p);
 }
 
+FsResult fileWriteTime(std::string_view path, uint64_t& fileTime) {
+  struct stat st;
+  std::string p = host(path);
+  if (stat(p.c_str(), &st) != 0) return failureOn(p);
+  fileTime = kUnixEpochAsFileTime + static_cast<uint64_t>(st.st_mtim.tv_sec) * 10000000ull +
+             static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100;
+  return {};
+}
+
+FsResult setFileWriteTime(std::string_view path, uint64_t fileTime) {
+  std::string p = host(path);
+  if (fileTime < kUnixEpochAsFileTime) return failureOf(EINVAL, p);
+  const uint64_t since = fileTime - kUnixEpochAsFileTime;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(since / 10000000ull);
+  times[1].tv_nsec = static_cast<long>(since % 10000000ull) * 100;
+  return resultOn(utimensat(AT_FDCWD, p.c_str(), times, 0) == 0, p);
+}
+
 namespace {
 
 // Fills e from a stat of the entry; false when it is gone.
