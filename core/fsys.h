@@ -37,6 +37,8 @@ class File {
   // Forces the data to the disk before a rename makes it visible.
   FsResult flush();
   int64_t size() const;
+  // Moves the read and write position to offset from the start (beyond the end is allowed).
+  FsResult seek(int64_t offset);
   // A failure when the close failed (buffered data may be lost).
   FsResult close();
 

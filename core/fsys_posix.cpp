@@ -129,6 +129,11 @@ int64_t File::size() const {
   return st.st_size;
 }
 
+FsResult File::seek(int64_t offset) {
+  if (!handle_) return failureOf(EBADF, {});
+  return resultOn(lseek(fd(handle_), static_cast<off_t>(offset), SEEK_SET) >= 0, {});
+}
+
 FsResult File::close() {
   if (!handle_) return {};
   FsResult closed = resultOn(::close(fd(handle_)) == 0, {});

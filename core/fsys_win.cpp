@@ -71,6 +71,13 @@ int64_t File::size() const {
   return n.QuadPart;
 }
 
+FsResult File::seek(int64_t offset) {
+  LARGE_INTEGER to;
+  to.QuadPart = offset;
+  if (!handle_) return FsResult::failure(ERROR_INVALID_HANDLE);
+  return result(SetFilePointerEx(h(handle_), to, nullptr, FILE_BEGIN));
+}
+
 FsResult File::close() {
   if (!handle_) return {};
   FsResult closed = result(CloseHandle(h(handle_)));

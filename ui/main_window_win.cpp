@@ -18,6 +18,7 @@
 #include "core/memory.h"
 #include "core/settings.h"
 #include "core/wintext_win.h"
+#include "ftp/ftp_server_win.h"
 #include "net/internet_probe.h"
 #include "net/own_addresses.h"
 #include "serving/server_settings.h"
@@ -191,8 +192,9 @@ BOOL initMainWindow(HWND dialog) {
     SetWindowTextW(GetDlgItem(dialog, IDC_ANIMATION), toWide(banner).c_str());
   }
   createDataFolders(serverSettings().webHostingFolder);
-  // 8. The HTTP and FTP servers start here when online and SupportHttpFg is set; they are not
-  // built yet, so there is no listening socket.
+  // 8. The HTTP and FTP servers start here when online and SupportHttpFg is set; the HTTP
+  // server is not built yet, so there is no listening socket.
+  if (internetAvailable && settings.readInt("Config", "SupportHttpFg", 0)) startFtpServer(settings);
   SetPropW(dialog, kListenerProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1)));
   // 9. Remote servers, registered users, greetings, rankings and the player's song-text link
   // are not built yet. The tray icon:
