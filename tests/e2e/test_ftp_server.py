@@ -221,3 +221,94 @@ def test_an_idle_connection_is_closed_without_a_reply(server):
         started = time.monotonic()
         assert sock.recv(100) == b""
         assert time.monotonic() - started >= IDLE_MS / 1000 - 0.5
+
+
+def raw_login(sock):
+    read_reply(sock)
+    for line in (b"USER kim", b"PASS kimpass"):
+        sock.sendall(line + b"\r\n")
+        read_reply(sock)
+
+
+def passive_port(sock) -> int:
+    sock.sendall(b"PASV\r\n")
+    reply = read_reply(sock).decode()
+    assert reply.startswith("227 Entering Passive Mode ("), reply
+    numbers = [int(n) for n in reply[reply.index("(") + 1:reply.index(")")].split(",")]
+    assert numbers[:4] == [127, 0, 0, 1]  # no public address known: the control socket's own
+    return numbers[4] * 256 + numbers[5]
+
+
+def test_the_passive_port_takes_only_the_client(server):
+    (server / "one.txt").write_bytes(b"1")
+    sock = connect_raw()
+    with sock:
+        raw_login(sock)
+        port = passive_port(sock)
+        sock.sendall(b"NLST /music\r\n")
+        intruder = socket.create_connection(("127.0.0.1", port), timeout=10, source_address=("127.0.0.2", 0))
+        with intruder:
+            try:
+                assert intruder.recv(100) == b""
+            except ConnectionResetError:
+                pass
+        data = socket.create_connection(("127.0.0.1", port), timeout=10)
+        with data:
+            assert read_reply(sock) == b"150 Openning data connection.\n"
+            listing = b""
+            while piece := data.recv(4096):
+                listing += piece
+        assert b"one.txt\n" in listing
+        assert read_reply(sock) == b"226 Closed data connection.\n"
+
+
+def test_a_client_that_never_reads_gets_the_time_out(server):
+    with open(server / "big.bin", "wb") as f:
+        f.truncate(64 * 1024 * 1024)
+    sock = connect_raw()
+    with sock:
+        raw_login(sock)
+        port = passive_port(sock)
+        sock.sendall(b"RETR /music/big.bin\r\n")
+        data = socket.create_connection(("127.0.0.1", port), timeout=10)
+        data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        with data:
+            sock.settimeout(40)
+            assert read_reply(sock) == b"150 Openning data connection.\n"
+            assert read_reply(sock) == b"551 Network Action Timeout.\n"
+        sock.sendall(b"NOOP\r\n")
+        assert read_reply(sock) == b"200 Command OK.\n"
+    (server / "big.bin").unlink()
+
+
+def curl(*args):
+    return subprocess.run(["curl", "-sS", "--max-time", "60", *args], capture_output=True, timeout=90)
+
+
+@pytest.mark.skipif(shutil.which("curl") is None, reason="curl is not installed")
+@pytest.mark.parametrize("mode", [[], ["--ftp-port", "127.0.0.1"]], ids=["passive", "active"])
+def test_curl_gets_puts_and_resumes(server, tmp_path, mode):
+    url = f"ftp://kim:kimpass@127.0.0.1:{CONTROL_PORT}/music/"
+    payload = os.urandom(200_000)
+    source = tmp_path / "up.bin"
+    source.write_bytes(payload)
+    assert curl(*mode, "-T", str(source), url + "curl.bin").returncode == 0
+    assert (server / "curl.bin").read_bytes() == payload
+
+    partial = tmp_path / "down.bin"
+    partial.write_bytes(payload[:50_000])
+    assert curl(*mode, "-C", "-", "-o", str(partial), url + "curl.bin").returncode == 0
+    assert hashlib.sha256(partial.read_bytes()).digest() == hashlib.sha256(payload).digest()
+
+    # An upload continued with -C -: the server's size, then APPE of the rest.
+    (server / "curl.bin").write_bytes(payload[:70_000])
+    assert curl(*mode, "-C", "-", "-T", str(source), url + "curl.bin").returncode == 0
+    assert (server / "curl.bin").read_bytes() == payload
+
+    listing = curl(*mode, "-l", url)
+    assert listing.returncode == 0 and "curl.bin" in listing.stdout.decode().split()
+    (server / "curl.bin").unlink()
+
+    # Each whole download left a server-log line beside the program.
+    log = (server.parent / "app" / "sonarix.LOG").read_bytes().decode("cp949")
+    assert "kim[FTP] (127.0.0.1) " in log and "curl.bin" in log
