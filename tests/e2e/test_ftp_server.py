@@ -30,14 +30,10 @@ def write_ini(path: pathlib.Path, sections: dict):
     path.write_bytes("\r\n".join(lines).encode("cp949"))
 
 
-@pytest.fixture(scope="module")
-def server(tmp_path_factory, request):
-    """The program with an FTP server on CONTROL_PORT and the account kim/kimpass, whose share
-    "music" (every right) is the returned folder."""
-    root = tmp_path_factory.mktemp("ftp")
-    share = root / "share"
-    share.mkdir()
-    folder = root / "app"
+def make_profile(root: pathlib.Path, share: pathlib.Path, name: str) -> pathlib.Path:
+    """A program folder whose settings run the FTP server on CONTROL_PORT with the account
+    kim/kimpass, whose share "music" (every right) is share, and web/webpass without the FTP right."""
+    folder = root / name
     folder.mkdir()
     shutil.copy(gui.win_exe("sonarix"), folder / "sonarix.exe")
     write_ini(folder / "sonarix.INI", {
@@ -64,14 +60,28 @@ def server(tmp_path_factory, request):
     users_tool = pathlib.Path(os.environ.get("SX_NATIVE_BUILD", gui.REPO / "build" / "native")) / "users_tool"
     subprocess.run([str(users_tool), str(folder / "sonarix.INI"), "resave"], check=True, timeout=60,
                    capture_output=True)
+    return folder
+
+
+def close_program(program, hwnd):
+    gui.click(hwnd, commands.CLOSE_BUTTON)
+    assert program.wait_exit(timeout=30) == 0
+
+
+@pytest.fixture(scope="module")
+def server(tmp_path_factory):
+    """The running program; the share folder is returned (the program's folder is beside it, "app")."""
+    root = tmp_path_factory.mktemp("ftp")
+    share = root / "share"
+    share.mkdir()
+    folder = make_profile(root, share, "app")
     program = gui.start_program(folder / "sonarix.exe", cwd=folder)
     try:
         hwnd = gui.wait_window(MAIN_CLASS, timeout=30, pid=program.pid)
         gui.wait_until(lambda: connect_raw() is not None, timeout=20)
         yield share
         # Exiting with the server running: the stop ends every connection and the program.
-        gui.click(hwnd, commands.CLOSE_BUTTON)
-        assert program.wait_exit(timeout=30) == 0
+        close_program(program, hwnd)
     finally:
         program.kill()
 
@@ -312,3 +322,16 @@ def test_curl_gets_puts_and_resumes(server, tmp_path, mode):
     # Each whole download left a server-log line beside the program.
     log = (server.parent / "app" / "sonarix.LOG").read_bytes().decode("cp949")
     assert "kim[FTP] (127.0.0.1) " in log and "curl.bin" in log
+
+
+def test_a_second_server_on_a_taken_port_still_exits(server):
+    folder = make_profile(server.parent, server, "second")
+    program = gui.start_program(folder / "sonarix.exe", cwd=folder)
+    try:
+        hwnd = gui.wait_window(MAIN_CLASS, timeout=30, pid=program.pid)
+        time.sleep(2)  # its listener has tried the port and given up
+        close_program(program, hwnd)
+    finally:
+        program.kill()
+    with login() as ftp:  # the first server is unaffected
+        assert ftp.pwd() == "/"
