@@ -37,6 +37,9 @@ struct FtpConnection {
   std::string clientText;
   int dataPort = 0;
   FtpSession session;
+  // What the status rows show of the session, written under the server's lock.
+  std::string shownUser, shownTarget;
+  FtpCommand shownCommand = FtpCommand::Noop;
   // Progress of the last transfer, read by the status rows without the lock.
   std::atomic<uint32_t> bytes{0}, speed{0}, progress{0}, timeLeft{0};
 };
@@ -323,6 +326,12 @@ bool executeLine(FtpConnection& c, HANDLE stop, std::string_view line) {
   c.timeLeft = 0;
   const FtpContext context{programUsers(), currentLocalTime()};
   const FtpStep step = executeFtpLine(c.session, context, line);
+  {
+    std::lock_guard<std::mutex> guard(server().lock);
+    c.shownUser = c.session.user;
+    c.shownTarget = c.session.target;
+    c.shownCommand = c.session.command;
+  }
   switch (step.action) {
     case FtpAction::None: break;
     case FtpAction::Close:
@@ -500,6 +509,16 @@ bool ftpServerStopped() {
   FtpServer& s = server();
   std::lock_guard<std::mutex> guard(s.lock);
   return !s.listenerRunning && s.connections.empty();
+}
+
+std::vector<FtpStatus> ftpConnectionStatus() {
+  FtpServer& s = server();
+  std::lock_guard<std::mutex> guard(s.lock);
+  std::vector<FtpStatus> rows;
+  for (const auto& c : s.connections)
+    rows.push_back({c.get(), c->shownUser, c->shownTarget, c->shownCommand, c->bytes, c->speed, c->progress,
+                    c->timeLeft});
+  return rows;
 }
 
 }  // namespace sx

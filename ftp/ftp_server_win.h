@@ -1,6 +1,9 @@
 // The FTP server: a listener thread and one thread per control connection, each waiting on its
 // socket's event object together with the server's stop event.
 #pragma once
+#include <vector>
+
+#include "ftp/ftp_status.h"
 
 namespace sx {
 
@@ -13,5 +16,7 @@ void startFtpServer(Settings& settings);
 void stopFtpServer();
 // True when the listener has ended and no connection is left.
 bool ftpServerStopped();
+// The connections for the administration window's list, copied under the server's lock.
+std::vector<FtpStatus> ftpConnectionStatus();
 
 }  // namespace sx
