@@ -227,6 +227,7 @@ FtpStep Executor::run(FtpCommand command, const std::string& argument) {
       if (argument.empty()) return reply(kFtpSyntaxError);
       if (checkFtpLogin(c_, s_.user, argument)) {
         s_.state = FtpState::LoggedIn;
+        s_.currentDirectory = "\\";  // a new login may be another user with other shares
         return reply(kFtpLoggedIn);
       }
       s_.state = FtpState::AwaitingUser;
