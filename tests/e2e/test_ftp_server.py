@@ -80,10 +80,16 @@ def server(tmp_path_factory):
         hwnd = gui.wait_window(MAIN_CLASS, timeout=30, pid=program.pid)
         gui.wait_until(lambda: connect_raw() is not None, timeout=20)
         yield share
-        # Exiting with the server running: the stop ends every connection and the program.
-        close_program(program, hwnd)
+        # Exiting with a client still logged in: the stop ends its connection and the program.
+        client = connect_raw()
+        with client:
+            raw_login(client)
+            close_program(program, hwnd)
+            client.settimeout(5)
+            assert client.recv(100) == b""
     finally:
         program.kill()
+    assert "MemLeak" not in program.stderr
 
 
 def connect_raw():
