@@ -37,6 +37,8 @@ class File {
   // Forces the data to the disk before a rename makes it visible.
   FsResult flush();
   int64_t size() const;
+  // Moves the read and write position to offset from the start (beyond the end is allowed).
+  FsResult seek(int64_t offset);
   // A failure when the close failed (buffered data may be lost).
   FsResult close();
 
@@ -84,6 +86,9 @@ constexpr uint32_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
                    kAttrInvalid = 0xFFFFFFFF;
 uint32_t fileAttributes(std::string_view path);
 FsResult setFileAttributes(std::string_view path, uint32_t attributes);
+// Last-write time (UTC file time) read from the entry's attributes, without opening the file.
+FsResult fileWriteTime(std::string_view path, uint64_t& fileTime);
+FsResult setFileWriteTime(std::string_view path, uint64_t fileTime);
 
 struct FolderEntry {
   std::string name;  // CP949, no folder part

@@ -129,6 +129,11 @@ int64_t File::size() const {
   return st.st_size;
 }
 
+FsResult File::seek(int64_t offset) {
+  if (!handle_) return failureOf(EBADF, {});
+  return resultOn(lseek(fd(handle_), static_cast<off_t>(offset), SEEK_SET) >= 0, {});
+}
+
 FsResult File::close() {
   if (!handle_) return {};
   FsResult closed = resultOn(::close(fd(handle_)) == 0, {});
@@ -229,6 +234,27 @@ FsResult setFileAttributes(std::string_view path, uint32_t attributes) {
   mode_t mode = st.st_mode & 07777;
   mode = (attributes & kAttrReadOnly) ? (mode & ~0222) : (mode | S_IWUSR);
   return resultOn(chmod(p.c_str(), mode) == 0, p);
+}
+
+FsResult fileWriteTime(std::string_view path, uint64_t& fileTime) {
+  struct stat st;
+  std::string p = host(path);
+  if (stat(p.c_str(), &st) != 0) return failureOn(p);
+  fileTime = kUnixEpochAsFileTime + static_cast<uint64_t>(st.st_mtim.tv_sec) * 10000000ull +
+             static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100;
+  return {};
+}
+
+FsResult setFileWriteTime(std::string_view path, uint64_t fileTime) {
+  std::string p = host(path);
+  if (fileTime < kUnixEpochAsFileTime) return failureOf(EINVAL, p);
+  const uint64_t since = fileTime - kUnixEpochAsFileTime;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(since / 10000000ull);
+  times[1].tv_nsec = static_cast<long>(since % 10000000ull) * 100;
+  return resultOn(utimensat(AT_FDCWD, p.c_str(), times, 0) == 0, p);
 }
 
 namespace {

@@ -71,6 +71,13 @@ int64_t File::size() const {
   return n.QuadPart;
 }
 
+FsResult File::seek(int64_t offset) {
+  LARGE_INTEGER to;
+  to.QuadPart = offset;
+  if (!handle_) return FsResult::failure(ERROR_INVALID_HANDLE);
+  return result(SetFilePointerEx(h(handle_), to, nullptr, FILE_BEGIN));
+}
+
 FsResult File::close() {
   if (!handle_) return {};
   FsResult closed = result(CloseHandle(h(handle_)));
@@ -133,6 +140,23 @@ FsResult removeFolder(std::string_view path) { return result(RemoveDirectoryW(to
 uint32_t fileAttributes(std::string_view path) { return GetFileAttributesW(toWide(path).c_str()); }
 FsResult setFileAttributes(std::string_view path, uint32_t attributes) {
   return result(SetFileAttributesW(toWide(path).c_str(), attributes));
+}
+
+FsResult fileWriteTime(std::string_view path, uint64_t& fileTime) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(toWide(path).c_str(), GetFileExInfoStandard, &data)) return result(FALSE);
+  fileTime = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return {};
+}
+
+FsResult setFileWriteTime(std::string_view path, uint64_t fileTime) {
+  HANDLE file = CreateFileW(toWide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return result(FALSE);
+  FILETIME time{static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)};
+  FsResult set = result(SetFileTime(file, nullptr, nullptr, &time));
+  CloseHandle(file);
+  return set;
 }
 
 FsResult listFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {

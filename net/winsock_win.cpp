@@ -213,6 +213,39 @@ long takeNetworkEvents(SOCKET socket, HANDLE event) {
 
 int selectEvents(SOCKET socket, HANDLE event, long events) { return WSAEventSelect(socket, event, events); }
 
+HANDLE createSocketEvent() {
+  HANDLE event = WSACreateEvent();
+  return event == WSA_INVALID_EVENT ? nullptr : event;
+}
+
+void closeSocketEvent(HANDLE& event) {
+  if (!event) return;
+  WSACloseEvent(event);
+  event = nullptr;
+}
+
+SocketWait waitSocketOrStop(HANDLE event, HANDLE stop, uint32_t timeoutMs) {
+  HANDLE both[2] = {event, stop};
+  const DWORD count = stop ? 2 : 1;
+  switch (WaitForMultipleObjects(count, both, FALSE, timeoutMs)) {
+    case WAIT_OBJECT_0: return SocketWait::Ready;
+    case WAIT_OBJECT_0 + 1: return SocketWait::Stopped;
+    case WAIT_TIMEOUT: return SocketWait::TimedOut;
+    default: return SocketWait::Failed;
+  }
+}
+
+SOCKET acceptConnection(SOCKET listener, uint32_t* address) {
+  sockaddr_in peer{};
+  int length = sizeof peer;
+  SOCKET s = accept(listener, reinterpret_cast<sockaddr*>(&peer), &length);
+  if (s != kNoSocket && address) *address = peer.sin_addr.s_addr;
+  return s;
+}
+
+int sendOnce(SOCKET socket, const char* bytes, int length) { return send(socket, bytes, length, 0); }
+int receiveOnce(SOCKET socket, char* buffer, int size) { return recv(socket, buffer, size, 0); }
+
 int selectMessages(SOCKET socket, HWND window, UINT message, long events) {
   return WSAAsyncSelect(socket, window, message, events);
 }

@@ -65,6 +65,21 @@ SOCKET connectToAddress(uint32_t address, int port, uint32_t timeoutMs = kConnec
 long takeNetworkEvents(SOCKET socket, HANDLE event);
 // Ties the socket's network events to an event object (the socket becomes non-blocking).
 int selectEvents(SOCKET socket, HANDLE event, long events);
+// An event object for socket events (manual reset, not signalled); nullptr on failure.
+HANDLE createSocketEvent();
+void closeSocketEvent(HANDLE& event);
+// The one bounded wait of the servers' threads: the socket's event object or the stop event,
+// at most timeoutMs (INFINITE for no limit).
+enum class SocketWait { Ready, Stopped, TimedOut, Failed };
+SocketWait waitSocketOrStop(HANDLE event, HANDLE stop, uint32_t timeoutMs);
+// One accept on a listener; kNoSocket when none (lastSocketError says why). address when given.
+SOCKET acceptConnection(SOCKET listener, uint32_t* address = nullptr);
+// One send / receive on a non-blocking socket: the system's result (-1 = failure).
+int sendOnce(SOCKET socket, const char* bytes, int length);
+int receiveOnce(SOCKET socket, char* buffer, int size);
+inline constexpr int kWouldBlock = WSAEWOULDBLOCK;
+inline constexpr int kConnectionReset = WSAECONNRESET;
+
 // Asks for message at window on events (the socket becomes non-blocking); 0 = success.
 int selectMessages(SOCKET socket, HWND window, UINT message, long events);
 

@@ -5,6 +5,7 @@
 #include "catalog/refresh_dialog_win.h"
 #include "core/data_folders.h"
 #include "core/wintext_win.h"
+#include "ftp/ftp_server_win.h"
 #include "httpfs/http_server_win.h"
 #include "ui/exit_sequence.h"
 #include "ui/main_window_win.h"
@@ -83,7 +84,13 @@ class MainExit : public ExitHooks {
   }
   StopProbe stopProbe(StopTarget target) override {
     if (target == StopTarget::Search) return [](int what) { return searchStopProbe(shellFlags(), what); };
-    // The broadcast monitor, the request poller and the FTP server do not run yet.
+    if (target == StopTarget::Ftp)
+      return [](int what) {
+        if (what == kStopAsk) return ftpServerStopped() ? 1 : 0;
+        stopFtpServer();
+        return 0;
+      };
+    // The broadcast monitor and the request poller do not run yet.
     return [](int what) { return what == kStopAsk ? 1 : 0; };
   }
   void waitForStop(const char* title, const StopProbe& probe) override { sx::waitForStop(dialog_, title, probe); }

@@ -18,6 +18,7 @@
 #include "core/memory.h"
 #include "core/settings.h"
 #include "core/wintext_win.h"
+#include "ftp/ftp_server_win.h"
 #include "httpfs/http_server_win.h"
 #include "net/internet_probe.h"
 #include "net/own_addresses.h"
@@ -192,11 +193,12 @@ BOOL initMainWindow(HWND dialog) {
     SetWindowTextW(GetDlgItem(dialog, IDC_ANIMATION), toWide(banner).c_str());
   }
   createDataFolders(serverSettings().webHostingFolder);
-  // 8. The HTTP server when online and SupportHttpFg is set (the FTP server comes later); the
-  // property tells whether it listens.
-  const bool serving = internetAvailable && settings.readInt("Config", "SupportHttpFg", 0) != 0 &&
-                       startHttpServer({dialog, kMsgServerAccept, serverSettings().uploadPortNo,
-                                        &shellFlags().listBuildRunning});
+  // 8. The HTTP and FTP servers when online and SupportHttpFg is set; the property tells whether
+  // the HTTP server listens.
+  const bool online = internetAvailable && settings.readInt("Config", "SupportHttpFg", 0) != 0;
+  const bool serving = online && startHttpServer({dialog, kMsgServerAccept, serverSettings().uploadPortNo,
+                                                  &shellFlags().listBuildRunning});
+  if (online) startFtpServer(settings);
   SetPropW(dialog, kListenerProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(serving ? 1 : -1)));
   // 9. Remote servers, registered users, greetings, rankings and the player's song-text link
   // are not built yet. The tray icon:

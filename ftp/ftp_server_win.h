@@ -1,0 +1,22 @@
+// The FTP server: a listener thread and one thread per control connection, each waiting on its
+// socket's event object together with the server's stop event.
+#pragma once
+#include <vector>
+
+#include "ftp/ftp_status.h"
+
+namespace sx {
+
+class Settings;
+
+// Reads the settings and starts the listener; nothing when the server was started before.
+// The accounts are read from settings when the program's list is still empty.
+void startFtpServer(Settings& settings);
+// Signals the stop event: every wait of the server ends at once.
+void stopFtpServer();
+// True when the listener has ended and no connection is left.
+bool ftpServerStopped();
+// The connections for the administration window's list, copied under the server's lock.
+std::vector<FtpStatus> ftpConnectionStatus();
+
+}  // namespace sx

@@ -1,0 +1,58 @@
+// One FTP control connection without its sockets: the state, the current directory and what
+// each command line does. The server sends the reply and carries out the action it names.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/time_text.h"
+#include "ftp/ftp_commands.h"
+
+namespace sx {
+
+class UserStore;
+
+struct FtpSession {
+  FtpState state = FtpState::AwaitingUser;
+  FtpCommand command = FtpCommand::Noop;  // the last command executed
+  std::string user;                       // at most 15 bytes
+  std::string currentDirectory = "\\";
+  std::string target;                     // physical path of the last path argument
+  uint32_t rights = 0;                    // of the folder that path mapped to
+  std::string renameSource, renameSourceVirtual;
+  uint32_t renameSourceRights = 0;
+  bool renameSourceIsFolder = false;
+  int64_t restartOffset = 0;
+  int activePort = 0;                     // from PORT; 0 until given
+  bool passiveOpen = false;               // the server has a passive listener for it
+};
+
+enum class FtpAction {
+  None,
+  Close,         // after the reply
+  OpenPassive,   // open the passive listener if there is none, then answer 227 or 425
+  DropPassive,   // close the passive listener, then send the reply
+  Transfer,      // run the data transfer of FtpStep::transfer on FtpSession::target
+};
+
+struct FtpStep {
+  std::string reply;  // empty: nothing to send yet
+  FtpAction action = FtpAction::None;
+  FtpCommand transfer = FtpCommand::Unknown;  // NLST, LIST, RETR, STOR or APPE
+};
+
+struct FtpContext {
+  const UserStore& users;
+  CalendarTime today;  // local, for expiry
+};
+
+// The account exists, is not expired and carries the FTP right; "anonymous" takes any password.
+bool checkFtpLogin(const FtpContext& context, std::string_view user, std::string_view password);
+
+// One control line (without its line feed).
+FtpStep executeFtpLine(FtpSession& session, const FtpContext& context, std::string_view line);
+
+// After any data transfer: no restart offset, logged in.
+void endFtpTransfer(FtpSession& session);
+
+}  // namespace sx

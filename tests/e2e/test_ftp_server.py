@@ -1,0 +1,343 @@
+"""The FTP server under Wine on loopback, with real clients: exact replies, listings, transfers in
+both modes, resumes, the connection limit, the idle time-out and a clean exit."""
+import ftplib
+import hashlib
+import io
+import os
+import pathlib
+import shutil
+import socket
+import subprocess
+import time
+
+import pytest
+
+import commands
+import gui
+
+MAIN_CLASS = "SonarixPlayToWinAmp"
+CONTROL_PORT = 20000 + os.getpid() % 5000
+MAX_CONNECTIONS = 3
+IDLE_MS = 4000
+
+
+def write_ini(path: pathlib.Path, sections: dict):
+    lines = []
+    for section, values in sections.items():
+        lines.append(f"[{section}]")
+        lines += [f"{key}={value}" for key, value in values.items()]
+        lines.append("")
+    path.write_bytes("\r\n".join(lines).encode("cp949"))
+
+
+def make_profile(root: pathlib.Path, share: pathlib.Path, name: str) -> pathlib.Path:
+    """A program folder whose settings run the FTP server on CONTROL_PORT with the account
+    kim/kimpass, whose share "music" (every right) is share, and web/webpass without the FTP right."""
+    folder = root / name
+    folder.mkdir()
+    shutil.copy(gui.win_exe("sonarix"), folder / "sonarix.exe")
+    write_ini(folder / "sonarix.INI", {
+        "Config": {
+            "IniVer": "2", "ViewStartLogHelp": "0", "DupExecSonarix": "1",
+            **{f"ProbeAddress{i}": "127.0.0.1" for i in range(1, 5)},
+            "SupportHttpFg": "1", "FtpCtrlPortNo": str(CONTROL_PORT),
+            "FtpStartDataPortNo": str(CONTROL_PORT + 1), "MaxFtpConnQty": str(MAX_CONNECTIONS),
+            "FtpConnTimeoutStr": str(IDLE_MS),
+            "ServerMsg": "Welcome to the music box\\nsecond line",  # the greeting takes the first
+        },
+        "RegistUserList": {
+            "0": "kim kimpass 64 0 -1 0 0 0 0 0 g|ftp",
+            "0_0": "",
+            "0_FTP0": f"63 2026 1 2 3 4 5|music|{gui.win_path(share)}",
+            "0_FTP1": "",
+            "1": "web webpass 3 0 -1 0 0 0 0 0 g|no ftp right",
+            "1_0": "",
+            "1_FTP0": f"63 2026 1 2 3 4 5|music|{gui.win_path(share)}",
+            "1_FTP1": "",
+            "2": "",
+        },
+    })
+    users_tool = pathlib.Path(os.environ.get("SX_NATIVE_BUILD", gui.REPO / "build" / "native")) / "users_tool"
+    subprocess.run([str(users_tool), str(folder / "sonarix.INI"), "resave"], check=True, timeout=60,
+                   capture_output=True)
+    return folder
+
+
+def close_program(program, hwnd):
+    gui.click(hwnd, commands.CLOSE_BUTTON)
+    assert program.wait_exit(timeout=30) == 0
+
+
+@pytest.fixture(scope="module")
+def server(tmp_path_factory):
+    """The running program; the share folder is returned (the program's folder is beside it, "app")."""
+    root = tmp_path_factory.mktemp("ftp")
+    share = root / "share"
+    share.mkdir()
+    folder = make_profile(root, share, "app")
+    program = gui.start_program(folder / "sonarix.exe", cwd=folder)
+    try:
+        hwnd = gui.wait_window(MAIN_CLASS, timeout=30, pid=program.pid)
+        gui.wait_until(lambda: connect_raw() is not None, timeout=20)
+        yield share
+        # Exiting with a client still logged in: the stop ends its connection and the program.
+        client = connect_raw()
+        with client:
+            raw_login(client)
+            close_program(program, hwnd)
+            client.settimeout(5)
+            assert client.recv(100) == b""
+    finally:
+        program.kill()
+    assert "MemLeak" not in program.stderr
+
+
+def connect_raw():
+    try:
+        return socket.create_connection(("127.0.0.1", CONTROL_PORT), timeout=10)
+    except OSError:
+        return None
+
+
+def read_reply(sock) -> bytes:
+    """One reply: its lines up to the one whose code is followed by a blank."""
+    data = b""
+    while True:
+        piece = sock.recv(4096)
+        if not piece:
+            return data
+        data += piece
+        lines = data.split(b"\n")
+        if any(len(line) > 3 and line[3:4] == b" " and line[:3].isdigit() for line in lines[:-1]):
+            return data
+
+
+def login(passive=True) -> ftplib.FTP:
+    ftp = ftplib.FTP()
+    ftp.connect("127.0.0.1", CONTROL_PORT, timeout=20)
+    ftp.login("kim", "kimpass")
+    ftp.set_pasv(passive)
+    return ftp
+
+
+def test_conversation_has_exact_replies(server):
+    steps = [
+        (b"PASS kimpass", b"530 Not logged in.\n"),
+        (b"USER web", b"331 User name OK, need password.\n"),
+        (b"PASS webpass", b"530 Not logged in.\n"),  # no FTP right
+        (b"USER kim", b"331 User name OK, need password.\n"),
+        (b"PASS kimpass", b"230 User logged in, proceed.\n"),
+        (b"type i", b"501 Syntax error.\n"),
+        (b"TYPE I", b"200 Command OK.\n"),
+        (b"CWD ../..", b"553 File name not allowed.\n"),
+        (b"RETR music/../../x", b"553 File name not allowed.\n"),
+        (b"STOR x.txt", b"553 File name not allowed.\n"),
+        (b"RMD /music", b"553 File name not allowed.\n"),
+        (b"RNFR /music", b"553 File name not allowed.\n"),
+        (b"REST 5", b"350 Requested file action pending further information.\n"),
+        (b"LIST", b"503 Bad sequence of commands.\n"),
+        (b"MYIP", b"502 Not support Command.\n"),
+        (b"CWD music", b"250 Requested file action OK.\n"),
+        (b"PWD", b"257 \"/music\" is current directory.\n"),
+        (b"CWD /", b"250 Requested file action OK.\n"),
+        (b"FEAT", b"211-Extensions supported:\n REST STREAM\n MDTM\n SIZE\n211 End\n"),
+        (b"QUIT", b"221 Closed control connection.\n"),
+    ]
+    sock = connect_raw()
+    with sock:
+        assert read_reply(sock) == b"220 Welcome to the music box\n"
+        for line, reply in steps:
+            sock.sendall(line + b"\r\n")
+            assert read_reply(sock) == reply, line
+        assert sock.recv(100) == b""
+
+
+def test_pipelined_commands_before_a_close_are_answered(server):
+    sock = connect_raw()
+    with sock:
+        read_reply(sock)
+        sock.sendall(b"NOOP\r\nSYST\r\n")
+        sock.shutdown(socket.SHUT_WR)
+        data = b""
+        while piece := sock.recv(4096):
+            data += piece
+    assert data == b"200 Command OK.\n215 Windows_NT version 5.0\n221 Closed control connection.\n"
+
+
+@pytest.mark.parametrize("passive", [True, False], ids=["passive", "active"])
+def test_list_get_put_and_resume(server, passive):
+    payload = os.urandom(300_000)
+    name = f"song_{passive}.bin"
+    with login(passive) as ftp:
+        root = []
+        ftp.retrlines("LIST", root.append)
+        assert root == ["01-02-26  03:04AM       <DIR>          music"]
+        ftp.cwd("music")
+        ftp.storbinary(f"STOR {name}", io.BytesIO(payload))
+        assert (server / name).read_bytes() == payload
+        assert ftp.size(name) == len(payload)
+
+        got = io.BytesIO()
+        ftp.retrbinary(f"RETR {name}", got.write)
+        assert hashlib.sha256(got.getvalue()).digest() == hashlib.sha256(payload).digest()
+
+        tail = io.BytesIO()
+        ftp.retrbinary(f"RETR {name}", tail.write, rest=123_456)
+        assert tail.getvalue() == payload[123_456:]
+        beyond = io.BytesIO()
+        ftp.retrbinary(f"RETR {name}", beyond.write, rest=len(payload) + 10)
+        assert beyond.getvalue() == b""
+
+        # An upload resumed where a broken one ended.
+        (server / f"part_{name}").write_bytes(payload[:100_000])
+        ftp.storbinary(f"STOR part_{name}", io.BytesIO(payload[100_000:]), rest=100_000)
+        assert (server / f"part_{name}").read_bytes() == payload
+
+        lines = []
+        ftp.retrlines("LIST", lines.append)
+        assert any(line.endswith(f"{len(payload):>14} {name}") for line in lines), lines
+        ftp.delete(name)
+        ftp.delete(f"part_{name}")
+    assert not (server / name).exists()
+
+
+def test_a_long_listing_arrives_whole(server):
+    folder = server / "many"
+    folder.mkdir()
+    names = {f"{i:04d}_{'x' * 60}.mp3" for i in range(300)}  # about 20,000 characters of names
+    for name in names:
+        (folder / name).write_bytes(b"")
+    with login() as ftp:
+        assert set(ftp.nlst("/music/many")) == names
+    shutil.rmtree(folder)
+
+
+def test_one_connection_more_than_the_limit_gets_421(server):
+    held = [connect_raw() for _ in range(MAX_CONNECTIONS)]
+    try:
+        for sock in held:
+            assert read_reply(sock).startswith(b"220 ")
+        extra = connect_raw()
+        with extra:
+            assert read_reply(extra) == b"421 Service is busy, closing control connection.\n"
+            assert extra.recv(100) == b""
+    finally:
+        for sock in held:
+            sock.close()
+    time.sleep(1)  # the server notices the closes
+    with login() as ftp:
+        assert ftp.pwd() == "/"
+
+
+def test_an_idle_connection_is_closed_without_a_reply(server):
+    sock = connect_raw()
+    with sock:
+        read_reply(sock)
+        sock.settimeout(IDLE_MS / 1000 + 10)
+        started = time.monotonic()
+        assert sock.recv(100) == b""
+        assert time.monotonic() - started >= IDLE_MS / 1000 - 0.5
+
+
+def raw_login(sock):
+    read_reply(sock)
+    for line in (b"USER kim", b"PASS kimpass"):
+        sock.sendall(line + b"\r\n")
+        read_reply(sock)
+
+
+def passive_port(sock) -> int:
+    sock.sendall(b"PASV\r\n")
+    reply = read_reply(sock).decode()
+    assert reply.startswith("227 Entering Passive Mode ("), reply
+    numbers = [int(n) for n in reply[reply.index("(") + 1:reply.index(")")].split(",")]
+    assert numbers[:4] == [127, 0, 0, 1]  # no public address known: the control socket's own
+    return numbers[4] * 256 + numbers[5]
+
+
+def test_the_passive_port_takes_only_the_client(server):
+    (server / "one.txt").write_bytes(b"1")
+    sock = connect_raw()
+    with sock:
+        raw_login(sock)
+        port = passive_port(sock)
+        sock.sendall(b"NLST /music\r\n")
+        intruder = socket.create_connection(("127.0.0.1", port), timeout=10, source_address=("127.0.0.2", 0))
+        with intruder:
+            try:
+                assert intruder.recv(100) == b""
+            except ConnectionResetError:
+                pass
+        data = socket.create_connection(("127.0.0.1", port), timeout=10)
+        with data:
+            assert read_reply(sock) == b"150 Openning data connection.\n"
+            listing = b""
+            while piece := data.recv(4096):
+                listing += piece
+        assert b"one.txt\n" in listing
+        assert read_reply(sock) == b"226 Closed data connection.\n"
+
+
+def test_a_client_that_never_reads_gets_the_time_out(server):
+    with open(server / "big.bin", "wb") as f:
+        f.truncate(64 * 1024 * 1024)
+    sock = connect_raw()
+    with sock:
+        raw_login(sock)
+        port = passive_port(sock)
+        sock.sendall(b"RETR /music/big.bin\r\n")
+        data = socket.create_connection(("127.0.0.1", port), timeout=10)
+        data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        with data:
+            sock.settimeout(40)
+            assert read_reply(sock) == b"150 Openning data connection.\n"
+            assert read_reply(sock) == b"551 Network Action Timeout.\n"
+        sock.sendall(b"NOOP\r\n")
+        assert read_reply(sock) == b"200 Command OK.\n"
+    (server / "big.bin").unlink()
+
+
+def curl(*args):
+    return subprocess.run(["curl", "-sS", "--max-time", "60", *args], capture_output=True, timeout=90)
+
+
+@pytest.mark.skipif(shutil.which("curl") is None, reason="curl is not installed")
+@pytest.mark.parametrize("mode", [[], ["--ftp-port", "127.0.0.1"]], ids=["passive", "active"])
+def test_curl_gets_puts_and_resumes(server, tmp_path, mode):
+    url = f"ftp://kim:kimpass@127.0.0.1:{CONTROL_PORT}/music/"
+    payload = os.urandom(200_000)
+    source = tmp_path / "up.bin"
+    source.write_bytes(payload)
+    assert curl(*mode, "-T", str(source), url + "curl.bin").returncode == 0
+    assert (server / "curl.bin").read_bytes() == payload
+
+    partial = tmp_path / "down.bin"
+    partial.write_bytes(payload[:50_000])
+    assert curl(*mode, "-C", "-", "-o", str(partial), url + "curl.bin").returncode == 0
+    assert hashlib.sha256(partial.read_bytes()).digest() == hashlib.sha256(payload).digest()
+
+    # An upload continued with -C -: the server's size, then APPE of the rest.
+    (server / "curl.bin").write_bytes(payload[:70_000])
+    assert curl(*mode, "-C", "-", "-T", str(source), url + "curl.bin").returncode == 0
+    assert (server / "curl.bin").read_bytes() == payload
+
+    listing = curl(*mode, "-l", url)
+    assert listing.returncode == 0 and "curl.bin" in listing.stdout.decode().split()
+    (server / "curl.bin").unlink()
+
+    # Each whole download left a server-log line beside the program.
+    log = (server.parent / "app" / "sonarix.LOG").read_bytes().decode("cp949")
+    assert "kim[FTP] (127.0.0.1) " in log and "curl.bin" in log
+
+
+def test_a_second_server_on_a_taken_port_still_exits(server):
+    folder = make_profile(server.parent, server, "second")
+    program = gui.start_program(folder / "sonarix.exe", cwd=folder)
+    try:
+        hwnd = gui.wait_window(MAIN_CLASS, timeout=30, pid=program.pid)
+        time.sleep(2)  # its listener has tried the port and given up
+        close_program(program, hwnd)
+    finally:
+        program.kill()
+    with login() as ftp:  # the first server is unaffected
+        assert ftp.pwd() == "/"
