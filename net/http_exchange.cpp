@@ -5,7 +5,7 @@
 
 namespace sx {
 
-int readHead(ByteSource& source, const HttpTimeouts& timeouts, std::string_view already, HttpHead& head,
+int readHead(ReplySource& source, const HttpTimeouts& timeouts, std::string_view already, HttpHead& head,
              std::string& bodyStart, Received::Kind& ended) {
   head = HttpHead{};
   ended = Received::Kind::Data;
@@ -38,7 +38,7 @@ int readHead(ByteSource& source, const HttpTimeouts& timeouts, std::string_view 
   return 0;
 }
 
-int readBody(ByteSource& source, const HttpTimeouts& timeouts, const HttpHead& head, std::string_view bodyStart,
+int readBody(ReplySource& source, const HttpTimeouts& timeouts, const HttpHead& head, std::string_view bodyStart,
              char* buffer, size_t usable, size_t& stored, Received::Kind ended) {
   stored = bodyStart.size() < usable ? bodyStart.size() : usable;
   copyBytes(buffer, usable, bodyStart.data(), stored);
@@ -78,7 +78,7 @@ PlannedRequest planFetch(std::string_view url, std::string_view raw) {
   return plan;
 }
 
-int exchangePage(ByteSource& source, const HttpTimeouts& timeouts, std::string_view already, char* buffer,
+int exchangePage(ReplySource& source, const HttpTimeouts& timeouts, std::string_view already, char* buffer,
                  size_t& size, HttpHead* headOut) {
   HttpHead head;
   std::string bodyStart;

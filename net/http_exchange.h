@@ -16,9 +16,9 @@ struct Received {
   size_t count = 0;  // bytes for Data (always above 0)
 };
 
-class ByteSource {
+class ReplySource {
  public:
-  virtual ~ByteSource() = default;
+  virtual ~ReplySource() = default;
   // Waits up to timeoutMs for bytes (at most size).
   virtual Received receive(char* buffer, size_t size, uint32_t timeoutMs) = 0;
   // A millisecond clock; differences are taken unsigned, so its wrap does no harm.
@@ -35,14 +35,14 @@ struct HttpTimeouts {
 // 0 with head and the body bytes that came with it in bodyStart; kHttpNoConnection when nothing
 // came within the first wait; kHttpNotHttp. ended is Data, or how the source ended when it
 // ended inside the head (the body then takes that end without asking again).
-int readHead(ByteSource& source, const HttpTimeouts& timeouts, std::string_view already, HttpHead& head,
+int readHead(ReplySource& source, const HttpTimeouts& timeouts, std::string_view already, HttpHead& head,
              std::string& bodyStart, Received::Kind& ended);
 
 // Stores the body behind the head into buffer (usable bytes, no terminator written) and sets
 // stored. The result is head.status, kHttpBufferFull, kHttpLongBody, kHttpShortBody (the
 // connection ended or failed before the announced length, or failed without a length) or
 // kHttpSilentBody.
-int readBody(ByteSource& source, const HttpTimeouts& timeouts, const HttpHead& head, std::string_view bodyStart,
+int readBody(ReplySource& source, const HttpTimeouts& timeouts, const HttpHead& head, std::string_view bodyStart,
              char* buffer, size_t usable, size_t& stored, Received::Kind ended = Received::Kind::Data);
 
 // The request a page fetch sends. raw is the caller's buffer text, sent as it is when the URL
@@ -58,7 +58,7 @@ PlannedRequest planFetch(std::string_view url, std::string_view raw);
 // fetchPage's steps once a connection stands: head, then (with a buffer) the body. size is the
 // caller's size (the terminator included) and becomes the body bytes stored; the buffer is
 // terminated behind them. Without a buffer the result is the status code.
-int exchangePage(ByteSource& source, const HttpTimeouts& timeouts, std::string_view already, char* buffer,
+int exchangePage(ReplySource& source, const HttpTimeouts& timeouts, std::string_view already, char* buffer,
                  size_t& size, HttpHead* headOut = nullptr);
 
 }  // namespace sx

@@ -111,8 +111,8 @@ void reportSocketError(WindowHandle owner, std::string_view label, int number);
 int startConnect(SOCKET socket, uint32_t address, int port);
 SOCKET createStreamSocket();
 
-// A ByteSource over a socket, with the system's tick count as clock.
-class SocketSource : public ByteSource {
+// A ReplySource over a socket, with the system's tick count as clock.
+class SocketSource : public ReplySource {
  public:
   explicit SocketSource(SOCKET socket) : socket_(socket) {}
   Received receive(char* buffer, size_t size, uint32_t timeoutMs) override;

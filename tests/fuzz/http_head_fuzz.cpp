@@ -16,7 +16,7 @@ void check(bool ok) {
 }
 
 // Hands out the input in pieces of the sizes its first byte picks, then closes.
-class PieceSource : public sx::ByteSource {
+class PieceSource : public sx::ReplySource {
  public:
   PieceSource(std::string_view bytes, unsigned piece) : bytes_(bytes), piece_(piece ? piece : 1) {}
   sx::Received receive(char* buffer, size_t size, uint32_t timeoutMs) override {

@@ -291,7 +291,7 @@ TEST(SocketErrorText, KoreanTable) {
 }
 
 // A peer played from a script: each step is bytes, a close, a failure, or silence.
-class ScriptedSource : public sx::ByteSource {
+class ScriptedSource : public sx::ReplySource {
  public:
   struct Step {
     Received::Kind kind;
