@@ -17,9 +17,11 @@
 #include "ftp/ftp_session.h"
 #include "ftp/ftp_settings.h"
 #include "net/http_checks.h"
+#include "net/internet_probe.h"
 #include "net/winsock_win.h"
 #include "serving/server_log.h"
 #include "serving/server_messages.h"
+#include "serving/server_settings.h"
 #include "serving/user_store.h"
 
 namespace sx {
@@ -48,6 +50,7 @@ struct FtpServer {
   std::mutex lock;  // the list, its count and the data ports
   std::list<std::unique_ptr<FtpConnection>> connections;
   FtpSettings settings;
+  uint32_t bindAddress = 0;  // the servers' ServerBindAddress; 0 = every local address
   std::string greeting;
   HANDLE stop = nullptr;  // kept until the last connection thread has ended
   bool listenerRunning = false;
@@ -343,7 +346,7 @@ bool executeLine(FtpConnection& c, HANDLE stop, std::string_view line) {
       c.session.passiveOpen = false;
       break;
     case FtpAction::OpenPassive: {
-      if (c.passive == kNoSocket) c.passive = openListener(nullptr, 0, c.dataPort, 0);
+      if (c.passive == kNoSocket) c.passive = openListener(nullptr, server().bindAddress, c.dataPort, 0);
       if (c.passive == kNoSocket) {
         sendControl(c, kFtpNoDataConnection);
         return true;
@@ -447,7 +450,7 @@ void admit(SOCKET socket, uint32_t address) {
 
 void listenerThread() {
   FtpServer& s = server();
-  SOCKET listener = openListener(nullptr, 0, s.settings.controlPort, 0);
+  SOCKET listener = openListener(nullptr, s.bindAddress, s.settings.controlPort, 0);
   HANDLE event = listener != kNoSocket ? createSocketEvent() : nullptr;
   if (event && selectEvents(listener, event, FD_ACCEPT) == 0) {
     while (waitSocketOrStop(event, s.stop, INFINITE) == SocketWait::Ready) {
@@ -492,6 +495,9 @@ void startFtpServer(Settings& settings) {
   s.started = true;
   if (programUsers().size() == 0) programUsers().loadUsers(settings, false);
   s.settings = loadFtpSettings(settings);
+  // As the HTTP server: a named address that does not read is not widened to all of them.
+  const std::string& bind = loadServerSettings(settings).bindAddress;
+  if (!bind.empty() && !parseDottedAddress(bind, &s.bindAddress)) return;
   s.greeting = ftpGreeting(loadServerMessages(settings).serverMsg);
   s.stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!s.stop) return;

@@ -31,6 +31,7 @@
 #include "httpfs/serve_rules.h"
 #include "net/credentials.h"
 #include "net/http_date.h"
+#include "net/internet_probe.h"
 #include "net/transfer_registry.h"
 #include "net/winsock_win.h"
 #include "serving/password_hash.h"
@@ -818,7 +819,11 @@ bool startHttpServer(const HttpServerStart& start) {
   s.makeLog = config.makeDownloadLog != 0;
   s.deleteUploadOk = config.deleteUploadOk != 0;
   if (!s.connections) s.connections = std::make_unique<ConnectionStore>(transferRegistry()->lock);
-  s.listener = openListener(start.window, 0, start.port, start.acceptMessage);
+  // Every local address unless the operator names one (the demo keeps to loopback); a named
+  // address that does not read is not widened to all of them.
+  uint32_t address = 0;
+  if (!config.bindAddress.empty() && !parseDottedAddress(config.bindAddress, &address)) return false;
+  s.listener = openListener(start.window, address, start.port, start.acceptMessage);
   return s.listener != kNoSocket;
 }
 

@@ -18,6 +18,7 @@ const Row kRows[] = {
     {"UploadPortNo", Number{&ServerSettings::uploadPortNo, 80}},
     {"WebBoardIPHiddenFg", Number{&ServerSettings::webBoardIpHidden, 0}},
     {"MakeDownloadLogFg", Number{&ServerSettings::makeDownloadLog, 0}},
+    {"ServerBindAddress", Text{&ServerSettings::bindAddress, 16}},
 };
 
 }  // namespace

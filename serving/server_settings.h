@@ -18,6 +18,7 @@ struct ServerSettings {
   int uploadPortNo = 0;
   int webBoardIpHidden = 0;       // WebBoardIPHiddenFg
   int makeDownloadLog = 0;        // MakeDownloadLogFg: write the server log
+  std::string bindAddress;        // ServerBindAddress: one local address to listen on, empty = all
 };
 
 std::span<const SettingRow<ServerSettings>> serverSettingsTable();
