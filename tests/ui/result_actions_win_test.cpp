@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "cast/cast_settings.h"
 #include "catalog/result_targets.h"
 #include "core/data_folders.h"
 #include "core/files.h"
@@ -118,6 +119,8 @@ class BoxAnswers {
   void join() {
     if (thread_.joinable()) thread_.join();
   }
+  // Every box answered (or one did not come).
+  bool finished() const { return finished_; }
   std::vector<std::string> texts;
 
  private:
@@ -141,6 +144,10 @@ class BoxAnswers {
     return s.found;
   }
   void run() {
+    struct Finish {
+      std::atomic<bool>& flag;
+      ~Finish() { flag = true; }
+    } finish{finished_};
     for (int answer : answers_) {
       HWND box = nullptr;
       for (int i = 0; i < 200 && !box; ++i) {
@@ -156,6 +163,7 @@ class BoxAnswers {
 
   HWND owner_;
   std::vector<int> answers_;
+  std::atomic<bool> finished_{false};
   std::thread thread_;
 };
 
@@ -203,11 +211,20 @@ TEST(ResultActions, PlayAddStopFollowTheStandInPlayer) {
   EXPECT_EQ(textOf(GetDlgItem(w, IDC_STATUS_LINE)), "WinAmp를 실행하세요");
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_PLAY)));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_START_PLAYER)));
-  // Without a player, play and add do nothing (no question, no play list).
+  // Without a player, play (also Enter and a double click) and add say that it must be started,
+  // and write no play list.
   main.addRow("[HDD] 음악", "C:\\음악\\", "하나.mp3", 9, "가수", "첫곡");
   main.select({0});
   sx::removeFile(sx::temporaryFolder() + "SONARIX.M3U");
-  SendMessageW(w, WM_COMMAND, 75, 0);
+  {
+    BoxAnswers answers(w, {IDOK, IDOK});
+    PostMessageW(w, WM_COMMAND, 73, 0);
+    PostMessageW(w, WM_COMMAND, 75, 0);
+    pumpUntil([&] { return answers.finished(); }, 12000);
+    answers.join();
+    EXPECT_EQ(answers.texts, (std::vector<std::string>{"윈엠프(WinAmp)를 먼저 실행시키세요",
+                                                       "윈엠프(WinAmp)를 먼저 실행시키세요"}));
+  }
   EXPECT_EQ(sx::pathKindOf(sx::temporaryFolder() + "SONARIX.M3U"), sx::PathKind::Absent);
 
   // The player starts after the program; timer 1 finds it.
@@ -308,6 +325,61 @@ TEST(ResultActions, PlayAddStopFollowTheStandInPlayer) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_PLAY)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_STOP_PLAYER)));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_START_PLAYER)));
+  sx::removeFile(m3u);
+}
+
+// A player idle for more than five seconds, brought to the front, still takes play and add (the
+// window system took it for hung); a player that does not answer is reported.
+TEST(ResultActions, AnIdlePlayerTakesPlayAndAddAndASilentOneIsReported) {
+  REQUIRE_DISPLAY();
+  ASSERT_EQ(FindWindowW(L"Winamp v1.x", nullptr), nullptr) << "another player window is open";
+  PrivateTemp temp;
+  MainWindow main;
+  ASSERT_NE(main.window(), nullptr);
+  HWND w = main.window();
+  const int savedFadeOut = sx::castSettings().noUseFadeout;
+  sx::castSettings().noUseFadeout = 1;
+  main.addRow("[HDD] 음악", "C:\\음악\\", "하나.mp3", 9, "가수", "첫곡");
+  main.select({0});
+  const std::string m3u = sx::temporaryFolder() + "SONARIX.M3U";
+  const std::string added = "copydata 100 " + std::to_string(m3u.size() + 1) + " " + m3u;
+  {
+    sxtest::StandIn player;
+    ASSERT_TRUE(player.start({"--list", "1"}));
+    SendMessageW(w, WM_TIMER, 1, 0);
+    for (int command : {73, 75}) {
+      SCOPED_TRACE(command);
+      const size_t before = player.lines().size();
+      Sleep(5600);
+      PostMessageW(w, WM_COMMAND, static_cast<WPARAM>(command), 0);
+      BoxAnswers answers(w, {IDOK});  // none is expected; one that comes must not stop the test
+      const Lines expected = command == 73 ? Lines{"user 124 0 = 1", added, "entry C:\\음악\\하나.mp3", "user 121 1 = 0",
+                                                   "command 40045"}
+                                           : Lines{added, "entry C:\\음악\\하나.mp3"};
+      Lines after;
+      pumpUntil([&] {
+        const Lines all = player.lines();
+        after.assign(all.begin() + static_cast<long>(std::min(before, all.size())), all.end());
+        return after.size() >= expected.size();
+      }, 4000);
+      answers.join();
+      EXPECT_EQ(after, expected);
+      EXPECT_EQ(answers.texts, std::vector<std::string>{});
+    }
+  }
+  {
+    sxtest::StandIn hung;
+    ASSERT_TRUE(hung.start({"--list", "1", "--hung"}));
+    SendMessageW(w, WM_TIMER, 1, 0);
+    BoxAnswers answers(w, {IDOK, IDOK});
+    PostMessageW(w, WM_COMMAND, 73, 0);
+    PostMessageW(w, WM_COMMAND, 75, 0);
+    pumpUntil([&] { return answers.finished(); }, 15000);
+    answers.join();
+    const std::string silent = "WinAmp가 응답하지 않습니다\nWinAmp가 멈추지 않았는지 확인하세요";
+    EXPECT_EQ(answers.texts, (std::vector<std::string>{silent, silent}));
+  }
+  sx::castSettings().noUseFadeout = savedFadeOut;
   sx::removeFile(m3u);
 }
 
