@@ -128,10 +128,10 @@ bool nextTrack() { return WindowPlayer(currentWinamp()).sendCommand(kWinampNextT
 bool fadeOutStop() { return WindowPlayer(currentWinamp()).postCommand(kWinampFadeOutStop); }
 
 StopProbe winampStopProbe() {
-  return [](int what) {
+  return forcedStopEndsWait([](int what) {
     WindowPlayer player(currentWinamp());
     return playerStopProbe(player)(what);
-  };
+  });
 }
 
 bool playNow(const std::vector<std::string>& files, bool fadeOut, const StopWaiter& wait) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cast/cast_settings.h"
+#include "cast/player_control.h"
 #include "catalog/result_targets.h"
 #include "core/data_folders.h"
 #include "core/files.h"
@@ -381,6 +382,64 @@ TEST(ResultActions, AnIdlePlayerTakesPlayAndAddAndASilentOneIsReported) {
   }
   sx::castSettings().noUseFadeout = savedFadeOut;
   sx::removeFile(m3u);
+}
+
+// The fade-out wait window closes on its button, Escape or its close box while the player is
+// still fading out, and the play command goes on.
+TEST(ResultActions, FadeOutWaitIsDismissedAndPlayGoesOn) {
+  REQUIRE_DISPLAY();
+  ASSERT_EQ(FindWindowW(L"Winamp v1.x", nullptr), nullptr) << "another player window is open";
+  PrivateTemp temp;
+  MainWindow main;
+  ASSERT_NE(main.window(), nullptr);
+  HWND w = main.window();
+  const int savedFadeOut = sx::castSettings().noUseFadeout;
+  sx::castSettings().noUseFadeout = 0;
+  main.addRow("[HDD] 음악", "C:\\음악\\", "하나.mp3", 9);
+  main.select({0});
+  sxtest::StandIn player;
+  ASSERT_TRUE(player.start({"--list", "1", "--playing", "--fade-ms", "30000"}));
+  SendMessageW(w, WM_TIMER, 1, 0);
+  struct Way {
+    const char* name;
+    std::function<void(HWND)> dismiss;
+  };
+  const Way ways[] = {
+      {"button", [](HWND box) { PostMessageW(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0); }},
+      {"Escape", [](HWND box) { PostMessageW(GetDlgItem(box, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0x00010001); }},
+      {"close box", [](HWND box) { PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const size_t before = player.lines().size();
+    std::atomic<bool> seen{false};
+    PostMessageW(w, WM_COMMAND, 73, 0);
+    std::thread dismisser([&] {
+      for (int i = 0; i < 400; ++i) {
+        HWND box = FindWindowW(L"#32770", sx::toWide(sx::kFadeOutTitle).c_str());
+        if (box && IsWindowVisible(box) && GetWindow(box, GW_OWNER) == w) {
+          seen = true;
+          Sleep(300);
+          way.dismiss(box);
+          return;
+        }
+        Sleep(25);
+      }
+    });
+    Lines after;
+    pumpUntil([&] {
+      const Lines all = player.lines();
+      after.assign(all.begin() + static_cast<long>(std::min(before, all.size())), all.end());
+      return lineAt(after, "command 40045") >= 0;
+    }, 10000);
+    dismisser.join();
+    EXPECT_TRUE(seen) << "the wait window came";
+    EXPECT_GE(lineAt(after, "command 40147"), 0);
+    EXPECT_GT(lineAt(after, "command 40045"), lineAt(after, "command 40147"));
+    EXPECT_EQ(lineAt(after, "fade-out done"), -1) << "closed before the player stopped";
+  }
+  sx::castSettings().noUseFadeout = savedFadeOut;
+  sx::removeFile(sx::temporaryFolder() + "SONARIX.M3U");
 }
 
 TEST(ResultActions, DeleteRemovesExactlyTheSelectedDiskFilesAndRows) {
