@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "cast/cast_settings.h"
+#include "cast/mixer_win.h"
 #include "cast/program_run_win.h"
 #include "cast/winamp_win.h"
 #include "core/wintext_win.h"
@@ -96,7 +97,7 @@ void onMainTimer(HWND dialog, UINT_PTR timer) {
       minuteTick();
       break;
     case kTimerVolumeStep:
-      // The automatic broadcast volume (CastAutoVolAdj) comes with the mixer control.
+      if (castSettings().castAutoVolAdj == 1) autoVolumeTick(autoVolumeSettingsOf(castSettings()));
       break;
   }
 }

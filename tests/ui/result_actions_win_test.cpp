@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cast/cast_settings.h"
+#include "cast/mixer_win.h"
 #include "cast/player_control.h"
 #include "catalog/result_targets.h"
 #include "core/data_folders.h"
@@ -440,6 +441,29 @@ TEST(ResultActions, FadeOutWaitIsDismissedAndPlayGoesOn) {
   }
   sx::castSettings().noUseFadeout = savedFadeOut;
   sx::removeFile(sx::temporaryFolder() + "SONARIX.M3U");
+}
+
+// Timer 6 runs the automatic broadcast volume while CastAutoVolAdj is 1: a quiet broadcast in
+// the stand-in's plug-in window asks for the music line up once the quiet time has passed.
+TEST(MainTimers, VolumeStepTimerRunsTheAutomaticVolumeWhenOn) {
+  REQUIRE_DISPLAY();
+  ASSERT_EQ(FindWindowW(L"Winamp v1.x", nullptr), nullptr) << "another player window is open";
+  sxtest::StandIn player;
+  ASSERT_TRUE(player.start({"--source", "SHOUTcast Source", "--broadcasting", "--level", "-5"}));
+  MainWindow main;
+  ASSERT_NE(main.window(), nullptr);
+  SendMessageW(main.window(), WM_TIMER, 1, 0);
+  const int saved = sx::castSettings().castAutoVolAdj;
+  const long before = sx::autoVolumeRecord().changes;
+  sx::castSettings().castAutoVolAdj = 0;
+  pumpFor(4600);
+  EXPECT_EQ(sx::autoVolumeRecord().changes, before) << "off: the timer leaves the volume alone";
+  sx::castSettings().castAutoVolAdj = 1;
+  EXPECT_TRUE(pumpUntil([&] { return sx::autoVolumeRecord().changes > before; }, 9000));
+  sx::castSettings().castAutoVolAdj = saved;
+  const sx::VolumeChange last = sx::autoVolumeRecord().last;
+  EXPECT_TRUE(last.up);
+  EXPECT_EQ(last.line, sx::MixerLine::WaveOut);
 }
 
 TEST(ResultActions, DeleteRemovesExactlyTheSelectedDiskFilesAndRows) {
