@@ -146,6 +146,13 @@ void fitToolbarOnFirstRun(HWND dialog, Settings& settings) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Where the main window's children sit in the template (children that are gone are dropped at
+// each layout).
+TemplateLayout& mainLayout() {
+  static TemplateLayout layout;
+  return layout;
+}
+
 BOOL initMainWindow(HWND dialog) {
   MainState& s = mainState();
   // 1. Publish the handle; the toolbar.
@@ -203,9 +210,15 @@ BOOL initMainWindow(HWND dialog) {
 
 // The template's dialog units are those of the dialog's own font, which the system's base units
 // (those of the system font) need not match: the minimum is mapped with the dialog's.
-void setMainMinimumSize(HWND dialog, MINMAXINFO* limits) {
+Extent mainMinimumClient(HWND dialog) {
   RECT r{0, 0, kMainMinimumWidthUnits, kMainMinimumHeightUnits};
   MapDialogRect(dialog, &r);
+  return {r.right, r.bottom};
+}
+
+void setMainMinimumSize(HWND dialog, MINMAXINFO* limits) {
+  const Extent client = mainMinimumClient(dialog);
+  RECT r{0, 0, client.width, client.height};
   AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
   limits->ptMinTrackSize.x = r.right - r.left;
@@ -221,12 +234,15 @@ void onSize(HWND dialog, WPARAM wParam, LPARAM lParam) {
   HWND list = currentResultList();
   if (!list) list = GetDlgItem(dialog, IDC_RESULT_LIST);
   if (!strip || !list) return;
+  // Both anchor edges stay where the template has them, so they can be read off the controls.
   RECT stripRect, listRect;
   GetWindowRect(strip, &stripRect);
   GetWindowRect(list, &listRect);
-  applyResize(dialog, stripRect.left, listRect.top, dx, dy);
+  POINT anchor{stripRect.left, listRect.top};
+  ScreenToClient(dialog, &anchor);
+  const Extent previous{LOWORD(lParam) - dx, HIWORD(lParam) - dy};
+  layoutFromTemplate(dialog, mainLayout(), previous, mainMinimumClient(dialog), anchor.x, anchor.y);
   updateStrip(dialog);
-  InvalidateRect(dialog, nullptr, TRUE);
 }
 
 void onWorkerNotice(HWND dialog, WPARAM wParam, LPARAM lParam) {
