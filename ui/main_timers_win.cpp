@@ -1,6 +1,7 @@
 // The main window's timers: finding the player, the periodic housekeeping, the typing pause,
 // the minute count of the automatic chat message and the volume step.
 #include <windows.h>
+#include <commctrl.h>
 
 #include "cast/cast_settings.h"
 #include "cast/mixer_win.h"
@@ -79,6 +80,8 @@ void setStatusLine(HWND dialog, std::string_view text) {
 void setPlayButtons(HWND dialog, bool playerFound) {
   for (int id : {IDC_PLAY, IDC_ADD_TO_PLAYLIST, IDC_STOP_PLAYER}) EnableWindow(GetDlgItem(dialog, id), playerFound);
   EnableWindow(GetDlgItem(dialog, IDC_START_PLAYER), !playerFound);
+  // The toolbar's player button (the same command) follows the button.
+  SendDlgItemMessageW(dialog, IDC_TOOLBAR, TB_ENABLEBUTTON, 78, MAKELPARAM(!playerFound, 0));
 }
 
 void onMainTimer(HWND dialog, UINT_PTR timer) {

@@ -466,6 +466,55 @@ TEST(MainTimers, VolumeStepTimerRunsTheAutomaticVolumeWhenOn) {
   EXPECT_EQ(last.line, sx::MixerLine::WaveOut);
 }
 
+// Starting the player searches the drives on a worker: the window keeps answering, a progress
+// window names the drive, its button cancels without a word; the toolbar's player button is off
+// while the player runs.
+TEST(ResultActions, PlayerSearchRunsOnAWorkerAndCanBeCancelled) {
+  REQUIRE_DISPLAY();
+  ASSERT_EQ(FindWindowW(L"Winamp v1.x", nullptr), nullptr) << "another player window is open";
+  MainWindow main;
+  ASSERT_NE(main.window(), nullptr);
+  HWND w = main.window();
+  HWND bar = GetDlgItem(w, IDC_TOOLBAR);
+  EXPECT_NE(SendMessageW(bar, TB_ISBUTTONENABLED, 78, 0), 0);
+
+  std::atomic<bool> answered{false}, cancelled{false};
+  std::string line;
+  std::thread user([&] {
+    const std::wstring title = sx::toWide("'WINAMP.EXE' 찾기");
+    for (int i = 0; i < 400; ++i) {
+      HWND progress = FindWindowW(L"#32770", title.c_str());
+      if (progress && IsWindowVisible(progress) && GetWindow(progress, GW_OWNER) == w) {
+        Sleep(300);
+        answered = SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, 2000, nullptr) != 0;
+        line = textOf(GetDlgItem(progress, 100));
+        PostMessageW(GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
+        for (int k = 0; k < 200 && IsWindow(progress); ++k) Sleep(25);
+        cancelled = !IsWindow(progress);
+        return;
+      }
+      Sleep(25);
+    }
+  });
+  PostMessageW(w, WM_COMMAND, 78, 0);
+  BoxAnswers boxes(w, {IDOK});  // none is expected; one that comes must not stop the test
+  pumpUntil([&] { return cancelled.load(); }, 15000);
+  user.join();
+  boxes.join();
+  EXPECT_TRUE(answered) << "the main window answers during the search";
+  EXPECT_EQ(line.rfind("드라이브 ", 0), 0u) << line;
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{}) << "a cancelled search says nothing";
+
+  sxtest::StandIn player;
+  ASSERT_TRUE(player.start({}));
+  SendMessageW(w, WM_TIMER, 1, 0);
+  EXPECT_EQ(SendMessageW(bar, TB_ISBUTTONENABLED, 78, 0), 0);
+  player.close();
+  SendMessageW(w, WM_TIMER, 2, 0);
+  EXPECT_NE(SendMessageW(bar, TB_ISBUTTONENABLED, 78, 0), 0);
+}
+
 TEST(ResultActions, DeleteRemovesExactlyTheSelectedDiskFilesAndRows) {
   REQUIRE_DISPLAY();
   MainWindow main;
