@@ -28,6 +28,22 @@ struct WatchPlayerTick {
 };
 WatchPlayerTick watchPlayerTick(bool remembered, bool stillExists, bool searchRunning, bool listBuildRunning);
 
+// Timer 2 leaves another message in the status line (the end of a list build, say) readable for a
+// few seconds before the player's title takes the line again.
+constexpr unsigned kStatusHoldMilliseconds = 4000;
+class StatusLineHold {
+ public:
+  // current: the line's text; now: a millisecond clock. True when the title may be written.
+  bool titleMayShow(std::string_view current, unsigned now);
+  // The timers wrote text themselves.
+  void wrote(std::string_view text);
+
+ private:
+  std::string own_;
+  bool waiting_ = false;
+  unsigned since_ = 0;
+};
+
 // The player's title as the status line shows it: up to 127 bytes, cut at a character boundary.
 std::string playerTitleText(std::string_view title);
 

@@ -18,6 +18,17 @@ namespace sx {
 
 namespace {
 
+StatusLineHold& statusHold() {
+  static StatusLineHold hold;
+  return hold;
+}
+
+std::string statusLineText(HWND dialog) {
+  wchar_t text[512] = L"";
+  GetDlgItemTextW(dialog, IDC_STATUS_LINE, text, static_cast<int>(std::size(text)));
+  return fromWide(text);
+}
+
 void findPlayer(HWND dialog) {
   MainState& s = mainState();
   const ShellFlags& flags = shellFlags();
@@ -29,7 +40,10 @@ void findPlayer(HWND dialog) {
     setPlayButtons(dialog, true);
     pointMiniBrowser(toolkitSettings());
   }
-  if (tick.status) setStatusLine(dialog, tick.status);
+  if (tick.status) {
+    setStatusLine(dialog, tick.status);
+    statusHold().wrote(tick.status);
+  }
 }
 
 void watchPlayer(HWND dialog) {
@@ -43,10 +57,12 @@ void watchPlayer(HWND dialog) {
     SetTimer(dialog, kTimerFindPlayer, kFindPlayerPeriod, nullptr);
     setPlayButtons(dialog, false);
     pointMiniBrowser(toolkitSettings());
-  } else if (tick.showTitle) {
+  } else if (tick.showTitle && statusHold().titleMayShow(statusLineText(dialog), GetTickCount())) {
     wchar_t title[256] = L"";
     GetWindowTextW(s.player, title, static_cast<int>(std::size(title)));
-    setStatusLine(dialog, playerTitleText(fromWide(title)));
+    const std::string text = playerTitleText(fromWide(title));
+    setStatusLine(dialog, text);
+    statusHold().wrote(text);
   }
 }
 

@@ -205,7 +205,11 @@ BOOL initMainWindow(HWND dialog) {
     PostMessageW(dialog, WM_COMMAND, 78, 0);
   fitToolbarOnFirstRun(dialog, settings);
   updateStrip(dialog);
-  return TRUE;
+  // The caret starts in the search box of the chosen kind (posted: the window is not shown yet).
+  const bool item = IsDlgButtonChecked(dialog, IDC_ITEM_SEARCH) == BST_CHECKED;
+  PostMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, item ? IDC_FILE_NAME : IDC_SEARCH_TEXT)),
+               TRUE);
+  return FALSE;
 }
 
 // The template's dialog units are those of the dialog's own font, which the system's base units

@@ -357,6 +357,10 @@ TEST(MainWindow, ResizingKeepsTheLayoutAndRepaintsAndStopsAtTheMinimum) {
   ASSERT_NE(main, nullptr);
   SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
   ShowWindow(main, SW_SHOWNORMAL);
+  pump(300);
+  // The caret starts in the (general) search box.
+  HWND searchBox = GetDlgItem(main, IDC_SEARCH_TEXT);
+  EXPECT_TRUE(GetFocus() == searchBox || IsChild(searchBox, GetFocus()));
   SetFocus(GetDlgItem(main, IDC_CLOSE));  // no blinking caret in the pictures
   pump(500);
   RECT w0{};
@@ -396,6 +400,18 @@ TEST(MainWindow, ResizingKeepsTheLayoutAndRepaintsAndStopsAtTheMinimum) {
           << GetDlgCtrlID(shown[i].first) << " overlaps " << GetDlgCtrlID(shown[j].first);
     }
   EXPECT_GE(SendMessageW(GetDlgItem(main, IDC_RESULT_LIST), LVM_GETCOUNTPERPAGE, 0, 0), 3);
+
+  // A tab relabelled with a shorter label shows just that: drawing the strip afresh changes nothing.
+  sizeWindow(main, width, height);
+  HWND tabs = GetDlgItem(main, IDC_RESULT_TABS);
+  ASSERT_NE(sx::prepareSearchList(main, "아주 길고 긴 검색어의 탭 이름"), nullptr);
+  pump(300);
+  ASSERT_NE(sx::prepareSearchList(main, "짧다"), nullptr);
+  pump(300);
+  const std::vector<unsigned> relabelled = screenPixels(tabs);
+  RedrawWindow(tabs, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  pump(300);
+  EXPECT_TRUE(screenPixels(tabs) == relabelled) << "the longer label's end stayed";
 
   PostMessageW(main, WM_COMMAND, 81, 0);
   EXPECT_TRUE(pumpUntilQuit(main, 5000));

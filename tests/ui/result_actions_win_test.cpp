@@ -25,6 +25,7 @@
 #include "tests/support/standin_win.h"
 #include "tests/support/temp_folder.h"
 #include "ui/main_window_win.h"
+#include "ui/res/actions_ids.h"
 #include "ui/res/main_ids.h"
 #include "ui/result_actions_win.h"
 #include "ui/shell_state.h"
@@ -241,6 +242,10 @@ TEST(ResultActions, PlayAddStopFollowTheStandInPlayer) {
   // Timer 2 shows the song (the player's title) in the status line.
   SendMessageW(w, WM_TIMER, 2, 0);
   EXPECT_EQ(textOf(GetDlgItem(w, IDC_STATUS_LINE)), textOf(player.window()));
+  // Another message (the end of a list build) is not overwritten by the next tick.
+  SetDlgItemTextW(w, IDC_STATUS_LINE, sx::toWide("목록 작성을 마쳤습니다 (파일 2개)").c_str());
+  SendMessageW(w, WM_TIMER, 2, 0);
+  EXPECT_EQ(textOf(GetDlgItem(w, IDC_STATUS_LINE)), "목록 작성을 마쳤습니다 (파일 2개)");
 
   // Four rows, three selected: two on the disk and one text file is not a song.
   main.addRow("[HDD] 음악", "C:\\음악\\", "둘.mp3", 9, "", "둘째");
@@ -580,6 +585,18 @@ TEST(ResultActions, TagViewClipboardAndDropList) {
   EXPECT_EQ(textOf(GetDlgItem(view, 102)), "가수");
   EXPECT_EQ(textOf(GetDlgItem(view, 106)), "첫줄\r\n둘째줄");
   EXPECT_EQ(textOf(GetDlgItem(view, 996)), "ViewMp3Tag");
+  // The last field of the version-2 group lies whole inside the group's frame, clear of its
+  // bottom line, and the close button below the frame.
+  HWND group = FindWindowExW(view, nullptr, L"Button", L"ID3 V2");
+  ASSERT_NE(group, nullptr);
+  RECT frame{}, encoder{}, closeButton{};
+  GetWindowRect(group, &frame);
+  GetWindowRect(GetDlgItem(view, IDC_TAG_V2_ENCODER), &encoder);
+  GetWindowRect(GetDlgItem(view, IDCANCEL), &closeButton);
+  EXPECT_LE(encoder.bottom, frame.bottom - 3);
+  EXPECT_GE(encoder.left, frame.left);
+  EXPECT_LE(encoder.right, frame.right);
+  EXPECT_GE(closeButton.top, frame.bottom);
   // A selection change while it is open refreshes it (49 is posted).
   main.select({1});
   pumpFor(200);
