@@ -13,6 +13,8 @@ demo=$build/demo
 exe=$build/win/sonarix.exe
 cli=$build/win/sonarix-cli.exe
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=${WINEDEBUG:--all}
+# A Korean locale, as on the user's machine (tools/install-deps.sh makes it).
+export LC_ALL=ko_KR.UTF-8
 
 if [ ! -f "$exe" ]; then
   echo "run-demo: $exe is missing: build it first (make win)" >&2

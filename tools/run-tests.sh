@@ -68,7 +68,9 @@ trap cleanup EXIT
 
 step "layer check" "$python" "$root/tools/check_layers.py" "$root"
 step "native tests (ASan/UBSan)" ctest --test-dir "$build/native" --output-on-failure --timeout 900
-step "Windows tests under Wine" ctest --test-dir "$build/win" --output-on-failure --timeout 900
+# The Windows tests run in a non-Korean locale, so that a use of the system code page fails; the
+# end-to-end tests run the programs in the Korean one (tests/e2e/gui.py).
+step "Windows tests under Wine" env LC_ALL=C.UTF-8 ctest --test-dir "$build/win" --output-on-failure --timeout 900
 step "fuzz targets" run_fuzz
 step "end-to-end tests" run_e2e
 

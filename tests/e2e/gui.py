@@ -58,10 +58,18 @@ def win_path(path) -> str:
     return "Z:" + str(pathlib.Path(path).absolute()).replace("/", "\\")
 
 
+# The locale the programs run in, as on the user's machine: the system's own dialogs (folder
+# picker, message-box buttons) are Korean too. tools/install-deps.sh makes it; the Windows test
+# binaries keep running in the caller's (non-Korean) locale, where a use of the system code page
+# shows up.
+KOREAN_LOCALE = "ko_KR.UTF-8"
+
+
 def wine_env() -> dict:
     env = dict(os.environ)
     env["WINEPREFIX"] = str(wine_prefix())
     env.setdefault("WINEDEBUG", "-all")
+    env["LC_ALL"] = KOREAN_LOCALE
     return env
 
 
