@@ -27,7 +27,7 @@ if [ ! -f "$demo/sonarix.INI" ]; then
   # leaving the machine.
   printf '%s\r\n' '[Config]' 'IniVer=2' 'DupExecSonarix=0' \
     'ProbeAddress1=127.0.0.1' 'ProbeAddress2=127.0.0.1' 'ProbeAddress3=127.0.0.1' 'ProbeAddress4=127.0.0.1' \
-    'ViewStartLogHelp=1' >"$demo/sonarix.INI"
+    'ViewStartLogHelp=1' 'SearchAsYouType=1' >"$demo/sonarix.INI"
 fi
 # The sample music is made once; ".made" is written last, so an interrupted run makes it again.
 if [ ! -f "$demo/music/.made" ]; then

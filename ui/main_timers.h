@@ -6,9 +6,9 @@
 namespace sx {
 
 constexpr unsigned kTimerFindPlayer = 1, kTimerHousekeeping = 2, kTimerTypingPause = 4, kTimerMinute = 5,
-                   kTimerVolumeStep = 6;
+                   kTimerVolumeStep = 6, kTimerTypedSearch = 7;
 constexpr unsigned kFindPlayerPeriod = 4000, kHousekeepingPeriod = 950, kTypingPausePeriod = 20000,
-                   kMinutePeriod = 60000, kVolumeStepPeriod = 100;
+                   kMinutePeriod = 60000, kVolumeStepPeriod = 100, kTypedSearchDelay = 300;
 
 constexpr const char* kPlayerFoundText = "WinAmp를 찾았습니다";
 constexpr const char* kStartPlayerText = "WinAmp를 실행하세요";

@@ -11,6 +11,7 @@
 #include "ui/main_timers.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
+#include "ui/search_run_win.h"
 #include "ui/shell_state.h"
 #include "wingui/toolkit_settings.h"
 
@@ -114,6 +115,9 @@ void onMainTimer(HWND dialog, UINT_PTR timer) {
       break;
     case kTimerMinute:
       minuteTick();
+      break;
+    case kTimerTypedSearch:
+      onTypedSearchTimer(dialog);
       break;
     case kTimerVolumeStep:
       if (castSettings().castAutoVolAdj == 1) autoVolumeTick(autoVolumeSettingsOf(castSettings()));

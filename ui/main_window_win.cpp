@@ -271,6 +271,7 @@ INT_PTR CALLBACK mainWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       onSize(dialog, wParam, lParam);
       return TRUE;
     case WM_COMMAND:
+      if (LOWORD(wParam) == IDC_SEARCH_TEXT && HIWORD(wParam) == CBN_EDITCHANGE) onSearchTyped(dialog);
       onMainCommand(dialog, LOWORD(wParam), HIWORD(wParam), lParam);
       return TRUE;
     case WM_NOTIFY: {
@@ -329,7 +330,8 @@ INT_PTR CALLBACK mainWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       // The listener was closed when the exit was committed; this catches any other way out.
       RemovePropW(dialog, kListenerProperty);
       destroyResultTabs();
-      for (UINT_PTR timer : {kTimerFindPlayer, kTimerHousekeeping, kTimerTypingPause, kTimerMinute, kTimerVolumeStep})
+      for (UINT_PTR timer : {kTimerFindPlayer, kTimerHousekeeping, kTimerTypingPause, kTimerMinute, kTimerVolumeStep,
+                             kTimerTypedSearch})
         KillTimer(dialog, timer);
       publishMainWindow(nullptr);
       mainState().window = nullptr;

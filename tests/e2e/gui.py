@@ -282,6 +282,11 @@ def set_text(hwnd: int, control, text: str):
     driver("set-text", _handle(hwnd), *_control(control), "--", text)
 
 
+def type_text(hwnd: int, control, text: str, pause_ms: int = 50):
+    """Keys text into a control (a combo box: its edit field) character by character."""
+    driver("type", _handle(hwnd), *_control(control), "--pause", pause_ms, text, timeout=_SLACK + len(text) * pause_ms / 1000)
+
+
 def click(hwnd: int, control: int):
     """Presses a button (posted: returns before the program has acted on it)."""
     driver("click", _handle(hwnd), "--control", control)
