@@ -205,9 +205,10 @@ BOOL initMainWindow(HWND dialog) {
     PostMessageW(dialog, WM_COMMAND, 78, 0);
   fitToolbarOnFirstRun(dialog, settings);
   updateStrip(dialog);
-  // The caret starts in the search box of the chosen kind (posted: the window is not shown yet).
+  // The caret starts in the search box of the chosen kind: the dialog keeps it as its focus for
+  // when it is shown (sent, not posted, so it can never land on a window opened meanwhile).
   const bool item = IsDlgButtonChecked(dialog, IDC_ITEM_SEARCH) == BST_CHECKED;
-  PostMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, item ? IDC_FILE_NAME : IDC_SEARCH_TEXT)),
+  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, item ? IDC_FILE_NAME : IDC_SEARCH_TEXT)),
                TRUE);
   return FALSE;
 }
