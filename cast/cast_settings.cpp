@@ -38,6 +38,17 @@ std::span<const SettingRow<CastSettings>> castSettingsTable() { return kRows; }
 
 CastSettings loadCastSettings(Settings& settings) { return loadSettingsTable<CastSettings>(settings, "Config", kRows); }
 
+AutoVolumeSettings autoVolumeSettingsOf(const CastSettings& settings) {
+  AutoVolumeSettings s;
+  s.quietBelow = settings.castAutoVolMinChk;
+  s.loudFrom = settings.castAutoVolMaxChk;
+  s.quietSeconds = settings.castAutoVolMinInterval;
+  s.musicLimit = settings.castAutoVolMusicMaxLimit;
+  s.voiceLimit = settings.castAutoVolMicMaxLimit;
+  s.voiceOnLineIn = settings.mentMicLineMode == 1;
+  return s;
+}
+
 CastSettings& castSettings() {
   static CastSettings settings = defaultSettings<CastSettings>(kRows);
   return settings;

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "cast/volume_step.h"
 #include "core/settings_table.h"
 
 namespace sx {
@@ -35,5 +36,7 @@ struct CastSettings {
 std::span<const SettingRow<CastSettings>> castSettingsTable();
 CastSettings loadCastSettings(Settings& settings);
 CastSettings& castSettings();
+// The automatic volume's part of the settings.
+AutoVolumeSettings autoVolumeSettingsOf(const CastSettings& settings);
 
 }  // namespace sx

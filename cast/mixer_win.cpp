@@ -133,9 +133,20 @@ VolumeChange autoVolumeTick(AutoVolumeState& state, const AutoVolumeSettings& se
   return change;
 }
 
+namespace {
+AutoVolumeState programState;
+AutoVolumeRecord programRecord;
+}  // namespace
+
 VolumeChange autoVolumeTick(const AutoVolumeSettings& settings) {
-  static AutoVolumeState state;
-  return autoVolumeTick(state, settings);
+  const VolumeChange change = autoVolumeTick(programState, settings);
+  if (change.change) {
+    ++programRecord.changes;
+    programRecord.last = change;
+  }
+  return change;
 }
+
+AutoVolumeRecord autoVolumeRecord() { return programRecord; }
 
 }  // namespace sx

@@ -24,5 +24,11 @@ int lineVolumePercent(MixerLine line);
 VolumeChange autoVolumeTick(AutoVolumeState& state, const AutoVolumeSettings& settings);
 // The same with the program's own state, which lives for the whole run.
 VolumeChange autoVolumeTick(const AutoVolumeSettings& settings);
+// What the program's own ticks asked of the mixer so far (the interface thread's view).
+struct AutoVolumeRecord {
+  long changes = 0;
+  VolumeChange last;
+};
+AutoVolumeRecord autoVolumeRecord();
 
 }  // namespace sx

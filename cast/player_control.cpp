@@ -1,12 +1,14 @@
 #include "cast/player_control.h"
 
+#include <memory>
+
 #include "core/cp949.h"
 
 namespace sx {
 
 namespace {
 
-constexpr int kProbeRequest = 0, kProbeAsk = 1;
+constexpr int kProbeRequest = 0, kProbeAsk = 1, kProbeForce = 2;
 
 // Each step gives up at the first message the player does not answer: every further one would
 // wait out the time-out again.
@@ -18,12 +20,21 @@ bool addEach(PlayerLink& player, const std::vector<std::string>& files) {
 
 }  // namespace
 
+StopProbe forcedStopEndsWait(StopProbe probe) {
+  auto forced = std::make_shared<bool>(false);
+  return [probe = std::move(probe), forced](int what) -> int {
+    if (what == kProbeForce) *forced = true;
+    if (what == kProbeAsk && *forced) return 1;
+    return probe(what);
+  };
+}
+
 StopProbe playerStopProbe(PlayerLink& player) {
-  return [&player](int what) -> int {
+  return forcedStopEndsWait([&player](int what) -> int {
     if (what == kProbeAsk) return !player.present() || player.isPlaying() == 0;
     if (what == kProbeRequest) player.postCommand(kWinampFadeOutStop);
     return 0;
-  };
+  });
 }
 
 bool playNowOn(PlayerLink& player, const std::vector<std::string>& files, bool fadeOut, const StopWaiter& wait) {

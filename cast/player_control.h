@@ -54,8 +54,11 @@ class PlayerLink {
 };
 
 // Has stopped when the player is gone or reports 0; a stop request posts the fade-out; forcing
-// does nothing (the wait window simply closes).
+// asks nothing of the player, it only ends the wait: from then on the probe answers "stopped", so
+// the wait window closes even when the player does not answer.
 StopProbe playerStopProbe(PlayerLink& player);
+// probe, but once forced it answers "stopped" without asking probe.
+StopProbe forcedStopEndsWait(StopProbe probe);
 
 // Unless fadeOut is off, the fade-out wait first; then the player comes to the front, its
 // play-list length n is read, the files are added in order, entry n is selected and played,

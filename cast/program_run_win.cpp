@@ -1,8 +1,14 @@
 #include "cast/program_run_win.h"
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include "cast/program_locate.h"
 #include "core/command_line.h"
 #include "core/cp949.h"
+#include "core/format.h"
 #include "core/fsys.h"
 #include "core/notify.h"
 #include "core/process_win.h"
@@ -10,11 +16,13 @@
 #include "core/strings.h"
 #include "core/wintext_win.h"
 #include "wingui/message_box_win.h"
+#include "wingui/wait_stop_win.h"
 
 namespace sx {
 
 namespace {
 
+constexpr size_t kTitleLimit = 300;
 constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Winamp";
 
 bool isFile(std::string_view path) { return !path.empty() && pathKindOf(path) == PathKind::File; }
@@ -55,6 +63,55 @@ bool startInOwnFolder(std::string_view program, const std::vector<std::string>& 
   return startProcess({path, buildCommandLine(path, arguments), folder, true});
 }
 
+// The drive search of one runProgram, shared by its worker and the progress window.
+struct DriveSearch {
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> done{false};
+  std::mutex lock;  // guards line
+  std::string line;
+  std::string found;  // the worker's until done
+};
+
+// Searches the roots on a worker while the progress window (its line the drive being searched,
+// its button the cancel) keeps the owner's messages going. Empty when nothing was found or the
+// user cancelled (*cancelled).
+std::string searchDrives(HWND owner, std::string_view name, const std::vector<std::string>& roots,
+                         std::vector<std::string> owned, const ProgramSearch& search, bool* cancelled) {
+  auto state = std::make_shared<DriveSearch>();
+  std::thread worker([state, roots, program = std::string(name), owned = std::move(owned)] {
+    const PathTest skip = [&](std::string_view folder) { return state->cancelled || isOwnedFolder(folder, owned); };
+    for (const std::string& root : roots) {
+      {
+        std::lock_guard<std::mutex> hold(state->lock);
+        state->line = driveSearchText(root.empty() ? '?' : root[0], program);
+      }
+      state->found = findProgramBelow(root, program, skip);
+      if (!state->found.empty() || state->cancelled) break;
+    }
+    state->done = true;
+  });
+  std::string shown;
+  auto line = [&]() {
+    std::string now;
+    {
+      std::lock_guard<std::mutex> hold(state->lock);
+      now = state->line;
+    }
+    if (now != shown && search.progress) search.progress(now);
+    shown = now;
+    return now;
+  };
+  const StopProbe probe = [&state](int what) -> int {
+    if (what == kStopForce) state->cancelled = true;
+    return what == kStopAsk && state->done;
+  };
+  waitWithProgress(owner, formatString(kTitleLimit, "'%s' 찾기", std::string(name)), probe, line);
+  worker.join();
+  if (search.progress) search.progress("");
+  *cancelled = state->cancelled;
+  return state->cancelled ? std::string() : state->found;
+}
+
 }  // namespace
 
 std::string locateWinamp(Settings& settings) {
@@ -84,14 +141,10 @@ bool runProgram(HWND owner, std::string_view settingName, bool report, const std
   if (!isFile(program)) {
     std::vector<std::string> owned = ownFolders(settings);
     owned.insert(owned.end(), search.ownFolders.begin(), search.ownFolders.end());
-    const PathTest skip = [&owned](std::string_view folder) { return isOwnedFolder(folder, owned); };
-    std::string found;
-    for (const std::string& root : search.roots.empty() ? driveRoots({DriveKind::Fixed}) : search.roots) {
-      if (search.progress) search.progress(driveSearchText(root.empty() ? '?' : root[0], settingName));
-      found = findProgramBelow(root, settingName, skip);
-      if (!found.empty()) break;
-    }
-    if (search.progress) search.progress("");
+    bool cancelled = false;
+    const std::string found = searchDrives(owner, settingName, search.roots.empty() ? driveRoots({DriveKind::Fixed}) : search.roots,
+                                           std::move(owned), search, &cancelled);
+    if (cancelled) return false;
     if (found.empty()) {
       if (report) showMessage(owner, notOnAnyDiskText(settingName));
       return false;

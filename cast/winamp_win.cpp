@@ -52,7 +52,9 @@ BOOL CALLBACK visitTopWindow(HWND window, LPARAM param) {
 bool sendWithTimeout(HWND window, UINT message, WPARAM w, LPARAM l, DWORD_PTR* result) {
   DWORD_PTR answer = 0;
   if (!window) return false;
-  if (!SendMessageTimeoutW(window, message, w, l, SMTO_NORMAL | SMTO_ABORTIFHUNG, kPlayerTimeoutMs, &answer))
+  // Without SMTO_ABORTIFHUNG: Wine takes a player idle for some seconds for hung and refuses the
+  // first message at once; the time-out alone bounds the wait for a really hung one.
+  if (!SendMessageTimeoutW(window, message, w, l, SMTO_NORMAL, kPlayerTimeoutMs, &answer))
     return false;
   if (result) *result = answer;
   return true;
@@ -126,10 +128,10 @@ bool nextTrack() { return WindowPlayer(currentWinamp()).sendCommand(kWinampNextT
 bool fadeOutStop() { return WindowPlayer(currentWinamp()).postCommand(kWinampFadeOutStop); }
 
 StopProbe winampStopProbe() {
-  return [](int what) {
+  return forcedStopEndsWait([](int what) {
     WindowPlayer player(currentWinamp());
     return playerStopProbe(player)(what);
-  };
+  });
 }
 
 bool playNow(const std::vector<std::string>& files, bool fadeOut, const StopWaiter& wait) {

@@ -86,6 +86,8 @@ INT_PTR CALLBACK refreshProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
       HWND list = GetDlgItem(dialog, kRefreshList);
       for (const std::string& location : context->locations)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toWide(location).c_str()));
+      // A single location is the one to refresh.
+      if (context->locations.size() == 1) SendMessageW(list, LB_SETSEL, TRUE, 0);
       if (context->automatic) {
         if (context->rebuild) CheckDlgButton(dialog, kRefreshRebuild, BST_CHECKED);
         selectAll(dialog);

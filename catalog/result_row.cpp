@@ -18,6 +18,15 @@ const int kResultColumnWidths[kResultColumns] = {16, 60, 60, 16, 70, 60, 60, 20,
 namespace {
 // The frame (kContinuationFrames index) shown in columns 12 to 23.
 constexpr int kFrameOfColumn[12] = {6, 0, 1, 2, 3, 5, 4, 7, 8, 9, 10, 11};
+// Columns 4 to 6 (title, artist, album) have their version-2 twin nine columns on.
+constexpr int kVersion2Offset = 9;
+
+// A file without a version-1 tag shows its version-2 values in the main columns.
+std::string mainOrVersion2(const CatalogueEntry& e, const char* main, int column) {
+  const bool noVersion1 = !*e.title && !*e.artist && !*e.album && !*e.year && !*e.comment;
+  if (*main || !noVersion1 || !e.hasFrames) return main;
+  return e.frame(kFrameOfColumn[column + kVersion2Offset - 12]);
+}
 }  // namespace
 
 std::string rowColumn(const FoundRow& row, int column) {
@@ -29,9 +38,9 @@ std::string rowColumn(const FoundRow& row, int column) {
   if (!e || column < 0 || column >= kResultColumns) return {};
   switch (column) {
     case 3: return e->track == 0 || e->track == 255 ? std::string() : std::to_string(e->track);
-    case 4: return e->title;
-    case 5: return e->artist;
-    case 6: return e->album;
+    case 4: return mainOrVersion2(*e, e->title, column);
+    case 5: return mainOrVersion2(*e, e->artist, column);
+    case 6: return mainOrVersion2(*e, e->album, column);
     case 7: return e->year;
     case 8: return e->genre;
     case 9: return e->comment;

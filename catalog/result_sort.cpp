@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalog/search.h"
 #include "core/cp949.h"
 
 namespace sx {
@@ -46,7 +47,11 @@ void sortResultRows(std::vector<ResultRow>& rows, int column, const TextCompare&
   auto cell = [c](const ResultRow& row) -> std::string_view {
     return c < row.cells.size() ? std::string_view(row.cells[c]) : std::string_view();
   };
-  std::stable_sort(rows.begin(), rows.end(), [&](const ResultRow& x, const ResultRow& y) {
+  // The row-cap row says that more rows were found than shown: it stays below them all.
+  const auto shown = std::stable_partition(rows.begin(), rows.end(), [](const ResultRow& row) {
+    return !(row.cells.size() > 2 && row.cells[0] == kCapRowLabel && row.cells[2] == kCapRowText);
+  });
+  std::stable_sort(rows.begin(), shown, [&](const ResultRow& x, const ResultRow& y) {
     return compareResultCells(column, cell(x), cell(y), compare) < 0;
   });
 }

@@ -13,6 +13,8 @@ demo=$build/demo
 exe=$build/win/sonarix.exe
 cli=$build/win/sonarix-cli.exe
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=${WINEDEBUG:--all}
+# A Korean locale, as on the user's machine (tools/install-deps.sh makes it).
+export LC_ALL=ko_KR.UTF-8
 
 if [ ! -f "$exe" ]; then
   echo "run-demo: $exe is missing: build it first (make win)" >&2
@@ -25,7 +27,7 @@ if [ ! -f "$demo/sonarix.INI" ]; then
   # leaving the machine.
   printf '%s\r\n' '[Config]' 'IniVer=2' 'DupExecSonarix=0' \
     'ProbeAddress1=127.0.0.1' 'ProbeAddress2=127.0.0.1' 'ProbeAddress3=127.0.0.1' 'ProbeAddress4=127.0.0.1' \
-    'ViewStartLogHelp=1' >"$demo/sonarix.INI"
+    'ViewStartLogHelp=1' 'SearchAsYouType=1' >"$demo/sonarix.INI"
 fi
 # The default listing templates and icons; files the operator changed stay as they are.
 mkdir -p "$demo/HTTPFS"

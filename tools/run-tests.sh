@@ -142,7 +142,9 @@ pop() {
 # One item: a CTest entry of the Windows build, optionally one shard of its cases.
 run_item() {  # run_item LANE NAME [SHARD TOTAL]
   local lane=$1 name=$2 shard=${3:-} total=${4:-}
-  local -a env=(WINEPREFIX="${lane_prefixes[$lane]}" DISPLAY="${lane_displays[$lane]}")
+  # The Windows tests run in a non-Korean locale, so that a use of the system code page fails;
+  # the end-to-end tests run the programs in the Korean one (tests/e2e/gui.py).
+  local -a env=(WINEPREFIX="${lane_prefixes[$lane]}" DISPLAY="${lane_displays[$lane]}" LC_ALL=C.UTF-8)
   [ -n "$shard" ] && env+=(GTEST_SHARD_INDEX="$shard" GTEST_TOTAL_SHARDS="$total")
   env "${env[@]}" ctest --test-dir "$build/win" -R "^${name}\$" --output-on-failure --timeout $binary_timeout
 }

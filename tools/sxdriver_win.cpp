@@ -26,6 +26,8 @@ const char kUsage[] =
     "  list-children HWND                          one JSON line per descendant window\n"
     "  get-text HWND [--control ID]\n"
     "  set-text HWND [--control ID] TEXT\n"
+    "  type HWND [--control ID] [--pause MS] TEXT  keys TEXT in as characters (a combo box: its\n"
+    "        edit field), MS apart (default 50)\n"
     "  click HWND --control ID                     posts BM_CLICK\n"
     "  post-command HWND ID [--code N] [--lparam N]\n"
     "  send-message HWND MSG WPARAM LPARAM         prints the result\n"
@@ -561,6 +563,22 @@ int cmdSetText(const Args& args) {
   return 0;
 }
 
+int cmdType(const Args& args) {
+  HWND target = nullptr;
+  std::wstring error;
+  long long pause = 50;
+  if (args.words.size() != 2) return usage(L"type needs a window and one text");
+  if (!numberOption(args, L"--pause", 50, pause, error)) return usage(error);
+  if (!targetWindow(args, 0, target, error)) return fail(error);
+  if (HWND field = FindWindowExW(target, nullptr, L"Edit", nullptr)) target = field;
+  for (wchar_t c : args.words[1]) {
+    // Posted like the keyboard's characters, so the field changes as under the user's fingers.
+    if (!PostMessageW(target, WM_CHAR, c, 1)) return fail(L"cannot post: " + lastError());
+    Sleep(static_cast<DWORD>(pause));
+  }
+  return 0;
+}
+
 int cmdClick(const Args& args) {
   HWND target = nullptr;
   std::wstring error;
@@ -721,6 +739,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"list-children") return parse({}) ? cmdListChildren(args) : usage(error);
   if (command == L"get-text") return parse({L"--control"}) ? cmdGetText(args) : usage(error);
   if (command == L"set-text") return parse({L"--control"}) ? cmdSetText(args) : usage(error);
+  if (command == L"type") return parse({L"--control", L"--pause"}) ? cmdType(args) : usage(error);
   if (command == L"click") return parse({L"--control"}) ? cmdClick(args) : usage(error);
   if (command == L"post-command") return parse({L"--code", L"--lparam"}) ? cmdPostCommand(args) : usage(error);
   if (command == L"send-message") return parse({}) ? cmdSendMessage(args) : usage(error);

@@ -48,6 +48,8 @@ void setTabLabel(HWND tabs, int index, std::string_view label) {
   item.mask = TCIF_TEXT;
   item.pszText = text.data();
   SendMessageW(tabs, TCM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  // A shorter label leaves the old one's end behind unless the strip is drawn again.
+  InvalidateRect(tabs, nullptr, TRUE);
 }
 
 void insertTab(HWND tabs, int index, std::string_view label) {

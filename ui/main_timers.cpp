@@ -27,6 +27,20 @@ WatchPlayerTick watchPlayerTick(bool remembered, bool stillExists, bool searchRu
   return tick;
 }
 
+bool StatusLineHold::titleMayShow(std::string_view current, unsigned now) {
+  if (current == own_) return true;
+  if (!waiting_) {
+    waiting_ = true;
+    since_ = now;
+  }
+  return now - since_ >= kStatusHoldMilliseconds;
+}
+
+void StatusLineHold::wrote(std::string_view text) {
+  own_ = std::string(text);
+  waiting_ = false;
+}
+
 std::string playerTitleText(std::string_view title) {
   return std::string(title.substr(0, boundaryLength(title, kPlayerTitleLength)));
 }

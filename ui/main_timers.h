@@ -6,9 +6,9 @@
 namespace sx {
 
 constexpr unsigned kTimerFindPlayer = 1, kTimerHousekeeping = 2, kTimerTypingPause = 4, kTimerMinute = 5,
-                   kTimerVolumeStep = 6;
+                   kTimerVolumeStep = 6, kTimerTypedSearch = 7;
 constexpr unsigned kFindPlayerPeriod = 4000, kHousekeepingPeriod = 950, kTypingPausePeriod = 20000,
-                   kMinutePeriod = 60000, kVolumeStepPeriod = 100;
+                   kMinutePeriod = 60000, kVolumeStepPeriod = 100, kTypedSearchDelay = 300;
 
 constexpr const char* kPlayerFoundText = "WinAmp를 찾았습니다";
 constexpr const char* kStartPlayerText = "WinAmp를 실행하세요";
@@ -27,6 +27,22 @@ struct WatchPlayerTick {
   bool vanished = false;   // forget it, restart timer 1, disable 73/75/77, enable 78
 };
 WatchPlayerTick watchPlayerTick(bool remembered, bool stillExists, bool searchRunning, bool listBuildRunning);
+
+// Timer 2 leaves another message in the status line (the end of a list build, say) readable for a
+// few seconds before the player's title takes the line again.
+constexpr unsigned kStatusHoldMilliseconds = 4000;
+class StatusLineHold {
+ public:
+  // current: the line's text; now: a millisecond clock. True when the title may be written.
+  bool titleMayShow(std::string_view current, unsigned now);
+  // The timers wrote text themselves.
+  void wrote(std::string_view text);
+
+ private:
+  std::string own_;
+  bool waiting_ = false;
+  unsigned since_ = 0;
+};
 
 // The player's title as the status line shows it: up to 127 bytes, cut at a character boundary.
 std::string playerTitleText(std::string_view title);

@@ -1,8 +1,10 @@
 // The main window's timers: finding the player, the periodic housekeeping, the typing pause,
 // the minute count of the automatic chat message and the volume step.
 #include <windows.h>
+#include <commctrl.h>
 
 #include "cast/cast_settings.h"
+#include "cast/mixer_win.h"
 #include "cast/program_run_win.h"
 #include "cast/winamp_win.h"
 #include "core/wintext_win.h"
@@ -10,12 +12,24 @@
 #include "ui/main_timers.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
+#include "ui/search_run_win.h"
 #include "ui/shell_state.h"
 #include "wingui/toolkit_settings.h"
 
 namespace sx {
 
 namespace {
+
+StatusLineHold& statusHold() {
+  static StatusLineHold hold;
+  return hold;
+}
+
+std::string statusLineText(HWND dialog) {
+  wchar_t text[512] = L"";
+  GetDlgItemTextW(dialog, IDC_STATUS_LINE, text, static_cast<int>(std::size(text)));
+  return fromWide(text);
+}
 
 void findPlayer(HWND dialog) {
   MainState& s = mainState();
@@ -28,7 +42,10 @@ void findPlayer(HWND dialog) {
     setPlayButtons(dialog, true);
     pointMiniBrowser(toolkitSettings());
   }
-  if (tick.status) setStatusLine(dialog, tick.status);
+  if (tick.status) {
+    setStatusLine(dialog, tick.status);
+    statusHold().wrote(tick.status);
+  }
 }
 
 void watchPlayer(HWND dialog) {
@@ -42,10 +59,12 @@ void watchPlayer(HWND dialog) {
     SetTimer(dialog, kTimerFindPlayer, kFindPlayerPeriod, nullptr);
     setPlayButtons(dialog, false);
     pointMiniBrowser(toolkitSettings());
-  } else if (tick.showTitle) {
+  } else if (tick.showTitle && statusHold().titleMayShow(statusLineText(dialog), GetTickCount())) {
     wchar_t title[256] = L"";
     GetWindowTextW(s.player, title, static_cast<int>(std::size(title)));
-    setStatusLine(dialog, playerTitleText(fromWide(title)));
+    const std::string text = playerTitleText(fromWide(title));
+    setStatusLine(dialog, text);
+    statusHold().wrote(text);
   }
 }
 
@@ -80,6 +99,8 @@ void setStatusLine(HWND dialog, std::string_view text) {
 void setPlayButtons(HWND dialog, bool playerFound) {
   for (int id : {IDC_PLAY, IDC_ADD_TO_PLAYLIST, IDC_STOP_PLAYER}) EnableWindow(GetDlgItem(dialog, id), playerFound);
   EnableWindow(GetDlgItem(dialog, IDC_START_PLAYER), !playerFound);
+  // The toolbar's player button (the same command) follows the button.
+  SendDlgItemMessageW(dialog, IDC_TOOLBAR, TB_ENABLEBUTTON, 78, MAKELPARAM(!playerFound, 0));
 }
 
 void onMainTimer(HWND dialog, UINT_PTR timer) {
@@ -97,8 +118,11 @@ void onMainTimer(HWND dialog, UINT_PTR timer) {
     case kTimerMinute:
       minuteTick();
       break;
+    case kTimerTypedSearch:
+      onTypedSearchTimer(dialog);
+      break;
     case kTimerVolumeStep:
-      // The automatic broadcast volume (CastAutoVolAdj) comes with the mixer control.
+      if (castSettings().castAutoVolAdj == 1) autoVolumeTick(autoVolumeSettingsOf(castSettings()));
       break;
   }
 }

@@ -165,6 +165,13 @@ void fitToolbarOnFirstRun(HWND dialog, Settings& settings) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Where the main window's children sit in the template (children that are gone are dropped at
+// each layout).
+TemplateLayout& mainLayout() {
+  static TemplateLayout layout;
+  return layout;
+}
+
 BOOL initMainWindow(HWND dialog) {
   MainState& s = mainState();
   // 1. Publish the handle; the toolbar.
@@ -223,14 +230,25 @@ BOOL initMainWindow(HWND dialog) {
     PostMessageW(dialog, WM_COMMAND, CMD_START_PLAYER, 0);
   fitToolbarOnFirstRun(dialog, settings);
   updateStrip(dialog);
-  return TRUE;
+  // The caret starts in the search box of the chosen kind: the dialog keeps it as its focus for
+  // when it is shown (sent, not posted, so it can never land on a window opened meanwhile).
+  const bool item = IsDlgButtonChecked(dialog, IDC_ITEM_SEARCH) == BST_CHECKED;
+  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, item ? IDC_FILE_NAME : IDC_SEARCH_TEXT)),
+               TRUE);
+  return FALSE;
 }
 
 // The template's dialog units are those of the dialog's own font, which the system's base units
 // (those of the system font) need not match: the minimum is mapped with the dialog's.
-void setMainMinimumSize(HWND dialog, MINMAXINFO* limits) {
+Extent mainMinimumClient(HWND dialog) {
   RECT r{0, 0, kMainMinimumWidthUnits, kMainMinimumHeightUnits};
   MapDialogRect(dialog, &r);
+  return {r.right, r.bottom};
+}
+
+void setMainMinimumSize(HWND dialog, MINMAXINFO* limits) {
+  const Extent client = mainMinimumClient(dialog);
+  RECT r{0, 0, client.width, client.height};
   AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
   limits->ptMinTrackSize.x = r.right - r.left;
@@ -246,12 +264,15 @@ void onSize(HWND dialog, WPARAM wParam, LPARAM lParam) {
   HWND list = currentResultList();
   if (!list) list = GetDlgItem(dialog, IDC_RESULT_LIST);
   if (!strip || !list) return;
+  // Both anchor edges stay where the template has them, so they can be read off the controls.
   RECT stripRect, listRect;
   GetWindowRect(strip, &stripRect);
   GetWindowRect(list, &listRect);
-  applyResize(dialog, stripRect.left, listRect.top, dx, dy);
+  POINT anchor{stripRect.left, listRect.top};
+  ScreenToClient(dialog, &anchor);
+  const Extent previous{LOWORD(lParam) - dx, HIWORD(lParam) - dy};
+  layoutFromTemplate(dialog, mainLayout(), previous, mainMinimumClient(dialog), anchor.x, anchor.y);
   updateStrip(dialog);
-  InvalidateRect(dialog, nullptr, TRUE);
 }
 
 void onWorkerNotice(HWND dialog, WPARAM wParam, LPARAM lParam) {
@@ -276,6 +297,7 @@ INT_PTR CALLBACK mainWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       onSize(dialog, wParam, lParam);
       return TRUE;
     case WM_COMMAND:
+      if (LOWORD(wParam) == IDC_SEARCH_TEXT && HIWORD(wParam) == CBN_EDITCHANGE) onSearchTyped(dialog);
       onMainCommand(dialog, LOWORD(wParam), HIWORD(wParam), lParam);
       return TRUE;
     case WM_NOTIFY: {
@@ -334,7 +356,8 @@ INT_PTR CALLBACK mainWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       // The listener was closed when the exit was committed; this catches any other way out.
       RemovePropW(dialog, kListenerProperty);
       destroyResultTabs();
-      for (UINT_PTR timer : {kTimerFindPlayer, kTimerHousekeeping, kTimerTypingPause, kTimerMinute, kTimerVolumeStep})
+      for (UINT_PTR timer : {kTimerFindPlayer, kTimerHousekeeping, kTimerTypingPause, kTimerMinute, kTimerVolumeStep,
+                             kTimerTypedSearch})
         KillTimer(dialog, timer);
       publishMainWindow(nullptr);
       mainState().window = nullptr;

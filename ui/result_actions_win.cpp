@@ -41,6 +41,8 @@ constexpr char kChooseFileText[] = "파일을 선택하세요";
 constexpr char kChooseCopyText[] = "복사할 파일을 선택하세요";
 constexpr char kChooseDeleteText[] = "삭제할 파일을 선택하세요";
 constexpr char kChooseListText[] = "목록만들 파일을 선택하세요";
+constexpr char kStartPlayerFirst[] = "윈엠프(WinAmp)를 먼저 실행시키세요";
+constexpr char kPlayerSilent[] = "WinAmp가 응답하지 않습니다\nWinAmp가 멈추지 않았는지 확인하세요";
 constexpr char kNoLocalTagText[] =
     "태그 수정할 Mp3파일을 한개이상 선택하세요\n서버의 파일은 태그를 수정할 수 없습니다";
 constexpr char kCopyFolderTitle[] = "저장할 폴더(디렉토리)를 선택하세요";
@@ -68,17 +70,24 @@ bool playerRunning() { return findWinamp() != nullptr; }
 
 // Add (75) and play (73): SONARIX.M3U of the selection to the running player.
 void handToPlayer(HWND dialog, const std::vector<ResultRow>& rows, DiscState& disc, bool playing) {
-  if (!playerRunning()) return;
+  if (rows.empty()) {
+    mainMessage(kChoosePlayText);
+    return;
+  }
+  if (!playerRunning()) {
+    mainMessage(kStartPlayerFirst);
+    return;
+  }
   const std::string list = writeSelectionPlayList(rows, false, false, &disc, targetServices(dialog));
   if (list.empty()) {
     mainMessage(kChoosePlayText);
     return;
   }
-  if (playing)
-    playNow({list}, castSettings().noUseFadeout == 0,
-            [dialog](std::string_view title, const StopProbe& probe) { fadeOutWait(dialog, title, probe); });
-  else
-    addFiles({list});
+  const bool handed =
+      playing ? playNow({list}, castSettings().noUseFadeout == 0,
+                        [dialog](std::string_view title, const StopProbe& probe) { fadeOutWait(dialog, title, probe); })
+              : addFiles({list});
+  if (!handed) mainMessage(kPlayerSilent);
 }
 
 // Play (73) and view (72) decide by the first selected row.

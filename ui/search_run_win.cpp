@@ -21,6 +21,7 @@
 #include "core/settings.h"
 #include "core/wintext_win.h"
 #include "ui/commands.h"
+#include "ui/main_timers.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/shell_state.h"
@@ -156,6 +157,7 @@ void insertRows(const RowBatch& batch) {
 struct SearchJob {
   HWND dialog;
   HWND list;
+  bool typed = false;  // started by typing: no box, no history entry
   SearchRequest request;
   SearchOutcome outcome;
 };
@@ -205,9 +207,30 @@ HIMAGELIST resultIcons() {
   return icons;
 }
 
+// Set while the program itself writes the search box, whose changes are then not typing.
+bool writingSearchBox = false;
+
+// The result list for the search; picking its tab writes the tab's label into the search box,
+// which a search started by typing puts back as the user left it, caret and all.
+HWND preparedList(HWND dialog, std::string_view label, bool typed) {
+  HWND combo = GetDlgItem(dialog, IDC_SEARCH_TEXT);
+  const std::string text = textOf(combo);
+  const LRESULT selection = SendMessageW(combo, CB_GETEDITSEL, 0, 0);
+  writingSearchBox = true;
+  HWND list = prepareSearchList(dialog, label);
+  if (typed) {
+    SetWindowTextW(combo, toWide(text).c_str());
+    SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(LOWORD(selection), HIWORD(selection)));
+  }
+  writingSearchBox = false;
+  return list;
+}
+
 }  // namespace
 
-void startSearch(HWND dialog) {
+void startSearch(HWND dialog) { startSearch(dialog, false); }
+
+void startSearch(HWND dialog, bool typed) {
   ShellFlags& flags = shellFlags();
   if (flags.searchRunning) return;
   addUserGenre(dialog);
@@ -218,16 +241,18 @@ void startSearch(HWND dialog) {
   const char* error = nullptr;
   int focus = 0;
   if (!buildQuery(form, method, &query, &error, &focus)) {
+    if (typed) return;  // an empty or unfinished text while typing
     if (error) messageBox(dialog, error, MB_OK);
     focusControl(dialog, focus);
     return;
   }
-  HWND list = prepareSearchList(dialog, searchLabel(query));
+    HWND list = preparedList(dialog, searchLabel(query), typed);
   if (!list) return;
 
   auto job = std::make_unique<SearchJob>();
   job->dialog = dialog;
   job->list = list;
+  job->typed = typed;
   SearchRequest& request = job->request;
   request.locations = currentGroupLocations(toolkitSettings(), textOf(GetDlgItem(dialog, IDC_LOCATION_GROUP)));
   request.listFolder = listFolder();
@@ -263,7 +288,7 @@ void onSearchThreadMessage(HWND dialog, WPARAM wParam, LPARAM lParam) {
     return;
   }
   const auto* job = reinterpret_cast<const SearchJob*>(lParam);
-  if (job) {
+  if (job && !job->typed) {
     const SearchEnd end = searchEnd(job->outcome, job->request.form.general, shellFlags().searchStopRequested);
     if (end.rememberSearchText)
       rememberComboHistory(GetDlgItem(dialog, IDC_SEARCH_TEXT), job->request.form.searchText, kSearchHistoryLimit);
@@ -280,6 +305,22 @@ void onSearchThreadMessage(HWND dialog, WPARAM wParam, LPARAM lParam) {
   setText(dialog, IDC_FIND, kFindButtonText);
   setText(dialog, IDC_STATUS_LINE, "");
   mainState().resultTabs.setFilling(ResultTabs::kNoList);
+}
+
+void onSearchTyped(HWND dialog) {
+  if (writingSearchBox) return;
+  if (!toolkitSettings().readInt("Config", kSearchAsYouTypeSetting, 0)) return;
+  if (IsDlgButtonChecked(dialog, IDC_GENERAL_SEARCH) != BST_CHECKED) return;
+  ShellFlags& flags = shellFlags();
+  if (flags.searchRunning) flags.searchStopRequested = true;
+  SetTimer(dialog, kTimerTypedSearch, kTypedSearchDelay, nullptr);  // again from this key
+}
+
+void onTypedSearchTimer(HWND dialog) {
+  // A stopped search may still be ending: the next tick starts the new one.
+  if (shellFlags().searchRunning) return;
+  KillTimer(dialog, kTimerTypedSearch);
+  startSearch(dialog, true);
 }
 
 void attachResultIcons(HWND list) {

@@ -14,6 +14,16 @@ constexpr WPARAM kSearchEnded = 1;
 
 // Command 1 when no search runs: validates the form, picks the result tab and starts the thread.
 void startSearch(HWND dialog);
+// typed: started by typing, so a form that is not ready yet is passed over without a word, and
+// the end shows no box and adds nothing to the history.
+void startSearch(HWND dialog, bool typed);
+
+// "입력하면서 찾기" (setting Config/SearchAsYouType, off by default): each change of the general
+// search box stops a running search and starts the timer; kTypedSearchDelay after the last
+// change the general search runs, once the stopped one has ended.
+constexpr const char* kSearchAsYouTypeSetting = "SearchAsYouType";
+void onSearchTyped(HWND dialog);
+void onTypedSearchTimer(HWND dialog);
 // kMsgSearchThread.
 void onSearchThreadMessage(HWND dialog, WPARAM wParam, LPARAM lParam);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/wintext_win.h"
 #include "wingui/layout.h"
@@ -161,6 +162,27 @@ void applyResize(HWND dialog, int anchorX, int anchorY, int widthChange, int hei
     SetWindowPos(child, nullptr, origin.x, origin.y, after.width(), after.height(),
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
   }
+}
+
+void layoutFromTemplate(HWND dialog, TemplateLayout& layout, Extent previous, Extent minimum, int anchorX, int anchorY) {
+  RECT client{};
+  GetClientRect(dialog, &client);
+  const Extent now{client.right, client.bottom};
+  std::vector<uintptr_t> present;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    const Box current{r.left, r.top, r.right, r.bottom};
+    const auto key = reinterpret_cast<uintptr_t>(child);
+    present.push_back(key);
+    if (!layout.knows(key)) layout.remember(key, current, previous, minimum);
+    const Box after = layout.place(key, current, now, minimum, anchorX, anchorY);
+    if (after == current) continue;
+    SetWindowPos(child, nullptr, after.left, after.top, after.width(), after.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  layout.retain(present);
+  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void setMinimumSize(MINMAXINFO* limits, int widthUnits, int heightUnits) {

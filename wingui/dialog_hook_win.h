@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "wingui/layout.h"
+
 namespace sx {
 
 // Window properties (named like the atoms the main window adds at start-up).
@@ -38,6 +40,11 @@ bool clientSizeChange(HWND dialog, WPARAM wParam, LPARAM lParam, int* widthChang
 // The layout rule over the dialog's own child windows, anchors in screen coordinates. Moves
 // without repainting: the dialog invalidates itself afterwards.
 void applyResize(HWND dialog, int anchorX, int anchorY, int widthChange, int heightChange);
+
+// The dialog's children placed by layout at the current client size, anchors in client
+// coordinates; a child it does not know yet is first remembered where it is, as laid out for
+// previous (the client size before this change). Moved children and the dialog are repainted.
+void layoutFromTemplate(HWND dialog, TemplateLayout& layout, Extent previous, Extent minimum, int anchorX, int anchorY);
 
 // WM_GETMINMAXINFO: the minimum tracking size in dialog units of the system's base units.
 void setMinimumSize(MINMAXINFO* limits, int widthUnits, int heightUnits);

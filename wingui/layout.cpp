@@ -23,6 +23,43 @@ Box resizedChild(const Box& child, int anchorX, int anchorY, int widthChange, in
   return out;
 }
 
+namespace {
+Extent atLeast(Extent client, Extent minimum) {
+  return {std::max(client.width, minimum.width), std::max(client.height, minimum.height)};
+}
+}  // namespace
+
+const TemplateLayout::Entry* TemplateLayout::find(uintptr_t child) const {
+  for (const Entry& e : entries_)
+    if (e.child == child) return &e;
+  return nullptr;
+}
+
+bool TemplateLayout::knows(uintptr_t child) const { return find(child) != nullptr; }
+
+void TemplateLayout::remember(uintptr_t child, const Box& box, Extent client, Extent minimum) {
+  forget(child);
+  entries_.push_back({child, box, atLeast(client, minimum)});
+}
+
+Box TemplateLayout::place(uintptr_t child, const Box& current, Extent client, Extent minimum, int anchorX,
+                          int anchorY) const {
+  const Entry* e = find(child);
+  if (!e) return current;
+  const Extent now = atLeast(client, minimum);
+  return resizedChild(e->box, anchorX, anchorY, now.width - e->client.width, now.height - e->client.height);
+}
+
+void TemplateLayout::forget(uintptr_t child) {
+  std::erase_if(entries_, [child](const Entry& e) { return e.child == child; });
+}
+
+void TemplateLayout::retain(const std::vector<uintptr_t>& children) {
+  std::erase_if(entries_, [&children](const Entry& e) {
+    return std::find(children.begin(), children.end(), e.child) == children.end();
+  });
+}
+
 Extent dialogUnitsToPixels(int widthUnits, int heightUnits, int baseWidth, int baseHeight) {
   return {widthUnits * baseWidth / 4, heightUnits * baseHeight / 8};
 }

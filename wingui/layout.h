@@ -1,9 +1,11 @@
 // Geometry of the dialog toolkit, free of windows: the proportional layout rule of resizable
 // dialogs, minimum sizes in dialog units, keeping restored windows on the screen, and splitters.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "wingui/window_positions.h"
 
@@ -26,6 +28,31 @@ struct Extent {
 // widthChange, else one whose right edge lies right of it widens; likewise downwards with anchorY,
 // the top and bottom edges and heightChange. All in the same coordinates.
 Box resizedChild(const Box& child, int anchorX, int anchorY, int widthChange, int heightChange);
+
+// The layout rule applied to each child from the box it had at a known client size (its template
+// place), never from its last box: a window shrunk past its controls and enlarged again gets the
+// same layout back. Below the minimum the children keep the minimum's layout (the window clips
+// them), so they never overlap. Children are known by a key (their handle).
+class TemplateLayout {
+ public:
+  bool knows(uintptr_t child) const;
+  // box was laid out for client (taken as at least the minimum, as place does).
+  void remember(uintptr_t child, const Box& box, Extent client, Extent minimum);
+  // The child's box at client; its remembered box for a child that is not known.
+  Box place(uintptr_t child, const Box& current, Extent client, Extent minimum, int anchorX, int anchorY) const;
+  void forget(uintptr_t child);
+  // Forgets every child but these (the ones still there).
+  void retain(const std::vector<uintptr_t>& children);
+
+ private:
+  struct Entry {
+    uintptr_t child;
+    Box box;
+    Extent client;
+  };
+  const Entry* find(uintptr_t child) const;
+  std::vector<Entry> entries_;
+};
 
 // Pixels of a size given in dialog units with the dialog base units (baseWidth / 4 per horizontal
 // unit, baseHeight / 8 per vertical unit).

@@ -14,7 +14,17 @@ constexpr UINT_PTR kPollTimer = 1;
 struct WaitContext {
   StopWait* wait;
   std::wstring title;
+  std::function<std::string()> line;  // the progress line, or none
+  std::string shown;
 };
+
+void showLine(HWND dialog, WaitContext& context) {
+  if (!context.line) return;
+  std::string text = context.line();
+  if (text == context.shown) return;
+  SetDlgItemTextW(dialog, IDC_DIALOG_TEXT, toWide(text).c_str());
+  context.shown = std::move(text);
+}
 
 INT_PTR CALLBACK waitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   dialogHook(dialog, message, wParam, false);
@@ -24,9 +34,11 @@ INT_PTR CALLBACK waitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       context = reinterpret_cast<WaitContext*>(lParam);
       SetWindowTextW(dialog, context->title.c_str());
+      showLine(dialog, *context);
       SetTimer(dialog, kPollTimer, kStopPollMilliseconds, nullptr);
       return TRUE;
     case WM_TIMER:
+      if (wParam == kPollTimer) showLine(dialog, *context);
       if (wParam == kPollTimer && context->wait->poll()) {
         KillTimer(dialog, kPollTimer);
         EndDialog(dialog, IDOK);
@@ -44,9 +56,14 @@ INT_PTR CALLBACK waitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 void waitForStop(HWND owner, std::string_view title, const StopProbe& probe) {
+  waitWithProgress(owner, title, probe, {});
+}
+
+void waitWithProgress(HWND owner, std::string_view title, const StopProbe& probe,
+                      const std::function<std::string()>& line) {
   StopWait wait(probe);
   if (wait.begin()) return;
-  WaitContext context{&wait, toWide(title)};
+  WaitContext context{&wait, toWide(title), line, {}};
   if (DialogBoxParamW(programInstance(), MAKEINTRESOURCEW(IDD_WAIT_STOP), owner, waitProc,
                       reinterpret_cast<LPARAM>(&context)) == -1) {
     // Without the dialog: wait here, still pumping the window's messages.

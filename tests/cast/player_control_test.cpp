@@ -113,7 +113,7 @@ TEST(AddFiles, AddsWithoutPlaying) {
   EXPECT_EQ(player.calls, (std::vector<std::string>{"front", "add a", "add b"}));
 }
 
-TEST(PlayerStopProbe, StoppedWhenGoneOrReportingZeroAndForcingDoesNothing) {
+TEST(PlayerStopProbe, StoppedWhenGoneOrReportingZeroAndForcingEndsTheWait) {
   struct Case {
     const char* name;
     bool gone;
@@ -135,6 +135,8 @@ TEST(PlayerStopProbe, StoppedWhenGoneOrReportingZeroAndForcingDoesNothing) {
   sx::StopProbe probe = sx::playerStopProbe(player);
   probe(kRequest);
   probe(kForce);
+  // Forced, the probe answers "stopped" without asking the player, so the wait window closes.
+  EXPECT_EQ(probe(kAsk), 1);
   EXPECT_EQ(player.calls, std::vector<std::string>{"post 40147"});
 }
 

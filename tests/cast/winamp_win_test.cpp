@@ -113,8 +113,11 @@ TEST(Winamp, StopProbeFadesOutAndCountsAClosedPlayerAsStopped) {
   const size_t before = player.lines().size();
   probe(kForce);
   EXPECT_EQ(player.lines().size(), before) << "forcing sends nothing";
-
   ASSERT_TRUE(sx::play());
+  EXPECT_NE(probe(kAsk), 0) << "once forced the wait ends, whatever the player does";
+  EXPECT_EQ(player.lines().size(), before + 1) << "and the player is not asked";
+
+  probe = sx::winampStopProbe();
   EXPECT_EQ(probe(kAsk), 0);
   player.close();
   EXPECT_NE(probe(kAsk), 0) << "a player that is gone has stopped";

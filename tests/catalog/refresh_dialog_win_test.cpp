@@ -139,9 +139,9 @@ class RefreshWindow : public ::testing::Test {
 };
 
 TEST_F(RefreshWindow, BuildsTheSelectedLocationsAndReportsTheEnd) {
-  // Nothing selected: the dialog says so and stays open.
+  // The single location comes selected; with nothing selected the dialog says so and stays open.
   std::string refusal;
-  std::atomic<bool> stillOpen{false};
+  std::atomic<bool> stillOpen{false}, singleSelected{false};
   std::vector<std::string> shown;
   refresh(CMD_REFRESH, 0, [&](HWND dialog) {
     if (!dialog) return;
@@ -152,6 +152,8 @@ TEST_F(RefreshWindow, BuildsTheSelectedLocationsAndReportsTheEnd) {
       SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
       shown.push_back(sx::fromWide(text));
     }
+    singleSelected = SendMessageW(list, LB_GETSELCOUNT, 0, 0) == 1 && SendMessageW(list, LB_GETSEL, 0, 0) > 0;
+    SendMessageW(list, LB_SETSEL, FALSE, -1);
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     HWND box = waitForDialog(kRefreshCaption, dialog);
     if (box) {
@@ -166,6 +168,7 @@ TEST_F(RefreshWindow, BuildsTheSelectedLocationsAndReportsTheEnd) {
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(shown, std::vector<std::string>{location_});
+  EXPECT_TRUE(singleSelected);
   EXPECT_EQ(refusal, "드라이브를 선택하세요");
   EXPECT_TRUE(stillOpen);
   EXPECT_FALSE(dialogLingered_);  // "작성" closed it

@@ -1,5 +1,7 @@
 #include "catalog/result_sort.h"
 
+#include "catalog/search.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,6 +71,31 @@ TEST(ResultSort, RowsAscendingStableWithTheirData) {
   rows.push_back(row({"^^"}, 4));
   sx::sortResultRows(rows, 2, bytes);
   EXPECT_EQ(rows[0].data, 4);
+}
+
+// The row-cap row, as the search adds it below the shown rows, stays last by every column.
+TEST(ResultSort, CapRowStaysLast) {
+  auto row = [](long long data, const char* label, const char* name, const char* track) {
+    sx::ResultRow r;
+    r.cells.assign(sx::kResultColumns, "");
+    r.cells[0] = label;
+    r.cells[1] = label;
+    r.cells[2] = name;
+    r.cells[3] = track;
+    r.data = data;
+    return r;
+  };
+  for (int column = 0; column < sx::kResultColumns; ++column) {
+    SCOPED_TRACE(column);
+    std::vector<sx::ResultRow> rows = {row(0, "[HDD] b", "b.mp3", "2"), row(1, "[HDD] a", "a.mp3", "1"),
+                                       row(2, sx::kCapRowLabel, sx::kCapRowText, "")};
+    sx::sortResultRows(rows, column, bytes);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].data, 2);
+    if (column <= 3) {
+      EXPECT_EQ(rows[0].data, 1) << "the other rows are sorted";
+    }
+  }
 }
 
 }  // namespace

@@ -534,6 +534,18 @@ TEST_F(SearchListTest, RowColumns) {
                                            "1995", "Ballad", "첫줄\\n둘째", "작곡가", "원래", "저작", "http://x", "LAME", "7"};
   EXPECT_EQ(sink.rows[1].columns, sarang);
   EXPECT_EQ(sink.rows[2].columns[3], "");  // track 255
+
+  // Without a version-1 tag the main title, artist and album show the version-2 ones; the
+  // version-2 columns stay (the fixture's 사랑.mp3 above has a version-1 tag and keeps blanks).
+  ASSERT_TRUE(sx::buildQuery(itemForm(sx::kFileNameTerm, "x.mp3"), sx::kDefaultSearchMethod, &q, nullptr, nullptr));
+  CollectSink v2;
+  sx::SearchCounts v2Counts;
+  ASSERT_TRUE(sx::searchList(scan, q, 1000, v2Counts, v2, stop));
+  ASSERT_EQ(v2.rows.size(), 1u);
+  const std::vector<std::string> onlyV2 = {"[HDD] MUSIC", "D:\\MP3\\V2\\", "x.mp3", "", "V2 Title", "V2 Artist", "", "",
+                                           "", "", "", "", "", "V2 Title", "V2 Artist", "", "", "", "", "", "", "", "",
+                                           "", "7"};
+  EXPECT_EQ(v2.rows[0].columns, onlyV2);
 }
 
 TEST_F(SearchListTest, RowCapRowThenOnlyCounted) {

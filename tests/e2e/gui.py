@@ -58,10 +58,18 @@ def win_path(path) -> str:
     return "Z:" + str(pathlib.Path(path).absolute()).replace("/", "\\")
 
 
+# The locale the programs run in, as on the user's machine: the system's own dialogs (folder
+# picker, message-box buttons) are Korean too. tools/install-deps.sh makes it; the Windows test
+# binaries keep running in the caller's (non-Korean) locale, where a use of the system code page
+# shows up.
+KOREAN_LOCALE = "ko_KR.UTF-8"
+
+
 def wine_env() -> dict:
     env = dict(os.environ)
     env["WINEPREFIX"] = str(wine_prefix())
     env.setdefault("WINEDEBUG", "-all")
+    env["LC_ALL"] = KOREAN_LOCALE
     return env
 
 
@@ -272,6 +280,11 @@ def get_text(hwnd: int, control=None) -> str:
 
 def set_text(hwnd: int, control, text: str):
     driver("set-text", _handle(hwnd), *_control(control), "--", text)
+
+
+def type_text(hwnd: int, control, text: str, pause_ms: int = 50):
+    """Keys text into a control (a combo box: its edit field) character by character."""
+    driver("type", _handle(hwnd), *_control(control), "--pause", pause_ms, text, timeout=_SLACK + len(text) * pause_ms / 1000)
 
 
 def click(hwnd: int, control: int):

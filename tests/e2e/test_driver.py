@@ -151,3 +151,12 @@ def test_failures_give_a_message_and_an_exit_code(target, tmp_path):
     proc = subprocess.run([str(gui.REPO / "tools" / "screenshot.sh"), str(tmp_path / "x.png")], env=env,
                           capture_output=True, text=True)
     assert proc.returncode == 1 and "DISPLAY" in proc.stderr and not (tmp_path / "x.png").exists()
+
+
+def test_programs_run_in_a_korean_locale():
+    # Wine records the locale it started in for the user.
+    result = subprocess.run(
+        ["wine", "reg", "query", r"HKCU\Control Panel\International", "/v", "LocaleName"],
+        stdin=subprocess.DEVNULL, capture_output=True, env=gui.wine_env(), timeout=60,
+    )
+    assert "ko-KR" in result.stdout.decode("utf-8", "replace"), "make the locale: tools/install-deps.sh"

@@ -4,6 +4,7 @@ search, and the result tab a new label gets."""
 import os
 import shutil
 import sys
+import time
 from pathlib import Path
 
 import pytest
@@ -248,3 +249,47 @@ def test_messages_history_and_user_genre(profile, window):
     ini = (folder / "sonarix.INI").read_bytes().decode("cp949")
     assert "[UserGenre]\r\n0=내장르\r\n" in ini
     assert "[FindStrHistory]\r\n0=hit\r\n" in ini
+
+
+def test_search_as_you_type(profile, window):
+    """"입력하면서 찾기": off by default; on, the general search runs a moment after typing stops,
+    a key during a search stops it and searches the new text, and a typed search shows no box."""
+    location = "Y:\\TYPE\\"
+    plain = profile([location], name="plain")
+    write_list(plain, location, 30)
+    w = window(plain)
+    gui.type_text(w.hwnd, SEARCH_TEXT, "hit")
+    gui.wait_until(lambda: w.text(SEARCH_TEXT) == "hit")
+    time.sleep(1.5)
+    assert w.text(FOUND_COUNT) == "0" and w.text(FIND) == FIND_TEXT, "off: typing alone searches nothing"
+    assert w.close() == 0
+
+    typing = profile([location], name="typing")
+    write_list(typing, location, 30)
+    write_ini(typing / "sonarix.INI", {"Config": {**BASE_CONFIG, "SearchAsYouType": "1"},
+                                       "FindGroup": group_section([location])})
+    w = window(typing)
+    gui.type_text(w.hwnd, SEARCH_TEXT, "hit")
+    gui.wait_until(lambda: w.text(FOUND_COUNT) == "30" and w.text(FIND) == FIND_TEXT)
+    assert len(w.rows()) == 30
+    gui.type_text(w.hwnd, SEARCH_TEXT, "x")  # "hitx" finds nothing, and says nothing
+    gui.wait_until(lambda: w.text(FOUND_COUNT) == "0" and w.text(FIND) == FIND_TEXT)
+    time.sleep(0.5)
+    assert w.no_message_box()
+    assert w.close() == 0
+
+    # A long search: the next key stops it and the new text is searched instead.
+    big = big_profile(profile)
+    ini = (big / "sonarix.INI").read_bytes().decode("cp949").replace("[Config]\r\n", "[Config]\r\nSearchAsYouType=1\r\n")
+    (big / "sonarix.INI").write_bytes(ini.encode("cp949"))
+    w = window(big)
+    gui.type_text(w.hwnd, SEARCH_TEXT, "hit")
+    gui.wait_until(lambda: w.text(FIND) == STOP_TEXT and scanned(w) > 0)
+    gui.type_text(w.hwnd, SEARCH_TEXT, "x")
+    # The new search finds nothing, however long it runs; the button still stops it.
+    gui.wait_until(lambda: w.text(FIND) == STOP_TEXT and w.text(FOUND_COUNT) == "0", timeout=20)
+    gui.post_command(w.hwnd, FIND)
+    w.wait_idle(timeout=60)
+    assert w.text(FOUND_COUNT) == "0" and w.text(SEARCH_TEXT) == "hitx"
+    assert w.no_message_box()
+    assert w.close() == 0

@@ -132,4 +132,22 @@ TEST(MainTimers, PlayerWindowStatus) {
   EXPECT_EQ(sx::playerTitleText("1. 노래 - Winamp"), "1. 노래 - Winamp");
 }
 
+// Another message in the status line stays for the hold time before the title comes back; the
+// timers' own texts are not held.
+TEST(MainTimers, StatusLineHoldsAnotherMessageForAFewSeconds) {
+  sx::StatusLineHold hold;
+  hold.wrote("WinAmp를 찾았습니다");
+  EXPECT_TRUE(hold.titleMayShow("WinAmp를 찾았습니다", 1000));
+  hold.wrote("1. 노래 - Winamp");
+  EXPECT_TRUE(hold.titleMayShow("1. 노래 - Winamp", 2000));
+  const char* end = "목록 작성을 마쳤습니다 (파일 2개)";
+  EXPECT_FALSE(hold.titleMayShow(end, 3000));
+  EXPECT_FALSE(hold.titleMayShow(end, 3000 + sx::kStatusHoldMilliseconds - 1));
+  EXPECT_TRUE(hold.titleMayShow(end, 3000 + sx::kStatusHoldMilliseconds));
+  hold.wrote("1. 노래 - Winamp");
+  EXPECT_TRUE(hold.titleMayShow("1. 노래 - Winamp", 9000));
+  EXPECT_FALSE(hold.titleMayShow("검색을 마쳤습니다", 9000)) << "a later message is held afresh";
+  EXPECT_TRUE(hold.titleMayShow("검색을 마쳤습니다", 0x10 + 9000 + sx::kStatusHoldMilliseconds));
+}
+
 }  // namespace

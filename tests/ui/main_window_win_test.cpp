@@ -301,4 +301,126 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   EXPECT_TRUE(fixture.exitAndWait());
 }
 
+// The window's pixels on the screen, as the user sees them (32-bit rows).
+std::vector<unsigned> screenPixels(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  std::vector<unsigned> pixels(static_cast<const unsigned*>(bits), static_cast<const unsigned*>(bits) + width * height);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+std::vector<RECT> childRects(HWND main) {
+  std::vector<RECT> out;
+  for (HWND c = GetWindow(main, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(rectIn(main, c));
+  return out;
+}
+
+bool sameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!EqualRect(&a[i], &b[i])) return false;
+  return true;
+}
+
+void sizeWindow(HWND main, int width, int height) {
+  SetWindowPos(main, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+  pump(300);
+}
+
+// Shrinking far below the controls and enlarging again gives back the same controls and the same
+// pixels (moved controls are repainted); below the minimum nothing overlaps and rows still show.
+TEST(MainWindow, ResizingKeepsTheLayoutAndRepaintsAndStopsAtTheMinimum) {
+  if (!sxtest::haveDisplay()) GTEST_SKIP() << "NOT TESTED: no X display for windows; run this binary under xvfb-run -a";
+  sxtest::TempFolder folder("mainsize");
+  sx::Settings settings(folder.file("sonarix.INI"));
+  settings.eraseFile();
+  settings.writeInts("Config", "ViewStartLogHelp", 0);
+  sx::setToolkitSettings(&settings);
+  sx::shellFlags().exitCommitted = false;
+  sx::shellFlags().refuseConnections = false;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  ASSERT_TRUE(sx::registerWindowClasses(instance));
+  HWND main = sx::createMainWindow(instance);
+  ASSERT_NE(main, nullptr);
+  SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+  ShowWindow(main, SW_SHOWNORMAL);
+  pump(300);
+  // The caret starts in the (general) search box.
+  HWND searchBox = GetDlgItem(main, IDC_SEARCH_TEXT);
+  EXPECT_TRUE(GetFocus() == searchBox || IsChild(searchBox, GetFocus()));
+  SetFocus(GetDlgItem(main, IDC_CLOSE));  // no blinking caret in the pictures
+  pump(500);
+  RECT w0{};
+  GetWindowRect(main, &w0);
+  const int width = w0.right - w0.left, height = w0.bottom - w0.top;
+  const std::vector<RECT> rects0 = childRects(main);
+  const std::vector<unsigned> pixels0 = screenPixels(main);
+
+  // Wider first, so every control moves and needs repainting, then tiny, then back.
+  sizeWindow(main, width + 200, height + 100);
+  sizeWindow(main, 190, 140);
+  sizeWindow(main, 60, 40);
+  sizeWindow(main, width, height);
+  EXPECT_TRUE(sameRects(childRects(main), rects0)) << "the layout comes back";
+  const std::vector<unsigned> pixels1 = screenPixels(main);
+  ASSERT_EQ(pixels1.size(), pixels0.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < pixels0.size(); ++i) differing += (pixels0[i] & 0xFFFFFF) != (pixels1[i] & 0xFFFFFF);
+  EXPECT_LT(differing, pixels0.size() / 200) << "stale paint: " << differing << " of " << pixels0.size() << " pixels";
+
+  // The minimum the window offers; a smaller size forced on it keeps the minimum's layout.
+  MINMAXINFO limits{};
+  SendMessageW(main, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  sizeWindow(main, limits.ptMinTrackSize.x, limits.ptMinTrackSize.y);
+  const std::vector<RECT> atMinimum = childRects(main);
+  sizeWindow(main, limits.ptMinTrackSize.x - 80, limits.ptMinTrackSize.y - 60);
+  EXPECT_TRUE(sameRects(childRects(main), atMinimum));
+  sizeWindow(main, limits.ptMinTrackSize.x, limits.ptMinTrackSize.y);
+  // The visible controls do not overlap (the tab control holds the list by design).
+  std::vector<std::pair<HWND, RECT>> shown;
+  for (HWND c = GetWindow(main, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (IsWindowVisible(c) && c != GetDlgItem(main, IDC_RESULT_TABS)) shown.push_back({c, rectIn(main, c)});
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      RECT both{};
+      EXPECT_FALSE(IntersectRect(&both, &shown[i].second, &shown[j].second))
+          << GetDlgCtrlID(shown[i].first) << " overlaps " << GetDlgCtrlID(shown[j].first);
+    }
+  EXPECT_GE(SendMessageW(GetDlgItem(main, IDC_RESULT_LIST), LVM_GETCOUNTPERPAGE, 0, 0), 3);
+
+  // A tab relabelled with a shorter label shows just that: drawing the strip afresh changes nothing.
+  sizeWindow(main, width, height);
+  HWND tabs = GetDlgItem(main, IDC_RESULT_TABS);
+  ASSERT_NE(sx::prepareSearchList(main, "아주 길고 긴 검색어의 탭 이름"), nullptr);
+  pump(300);
+  ASSERT_NE(sx::prepareSearchList(main, "짧다"), nullptr);
+  pump(300);
+  const std::vector<unsigned> relabelled = screenPixels(tabs);
+  RedrawWindow(tabs, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  pump(300);
+  EXPECT_TRUE(screenPixels(tabs) == relabelled) << "the longer label's end stayed";
+
+  PostMessageW(main, WM_COMMAND, 81, 0);
+  EXPECT_TRUE(pumpUntilQuit(main, 5000));
+  sx::setToolkitSettings(nullptr);
+}
+
 }  // namespace

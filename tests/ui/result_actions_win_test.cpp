@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "cast/cast_settings.h"
+#include "cast/mixer_win.h"
+#include "cast/player_control.h"
 #include "catalog/result_targets.h"
 #include "core/command_ids.h"
 #include "core/data_folders.h"
@@ -24,6 +27,7 @@
 #include "tests/support/standin_win.h"
 #include "tests/support/temp_folder.h"
 #include "ui/main_window_win.h"
+#include "ui/res/actions_ids.h"
 #include "ui/res/main_ids.h"
 #include "ui/result_actions_win.h"
 #include "wingui/listview_win.h"
@@ -80,6 +84,8 @@ class BoxAnswers {
   void join() {
     if (thread_.joinable()) thread_.join();
   }
+  // Every box answered (or one did not come).
+  bool finished() const { return finished_; }
   std::vector<std::string> texts;
 
  private:
@@ -103,6 +109,10 @@ class BoxAnswers {
     return s.found;
   }
   void run() {
+    struct Finish {
+      std::atomic<bool>& flag;
+      ~Finish() { flag = true; }
+    } finish{finished_};
     for (int answer : answers_) {
       HWND box = nullptr;
       for (int i = 0; i < 200 && !box; ++i) {
@@ -118,6 +128,7 @@ class BoxAnswers {
 
   HWND owner_;
   std::vector<int> answers_;
+  std::atomic<bool> finished_{false};
   std::thread thread_;
 };
 
@@ -165,11 +176,20 @@ TEST(ResultActions, PlayAddStopFollowTheStandInPlayer) {
   EXPECT_EQ(textOf(GetDlgItem(w, IDC_STATUS_LINE)), "WinAmp를 실행하세요");
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_PLAY)));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_START_PLAYER)));
-  // Without a player, play and add do nothing (no question, no play list).
+  // Without a player, play (also Enter and a double click) and add say that it must be started,
+  // and write no play list.
   main.addRow("[HDD] 음악", "C:\\음악\\", "하나.mp3", 9, "가수", "첫곡");
   main.select({0});
   sx::removeFile(sx::temporaryFolder() + "SONARIX.M3U");
-  SendMessageW(w, WM_COMMAND, CMD_ADD_TO_PLAYLIST, 0);
+  {
+    BoxAnswers answers(w, {IDOK, IDOK});
+    PostMessageW(w, WM_COMMAND, CMD_PLAY, 0);
+    PostMessageW(w, WM_COMMAND, CMD_ADD_TO_PLAYLIST, 0);
+    pumpUntil([&] { return answers.finished(); }, 12000);
+    answers.join();
+    EXPECT_EQ(answers.texts, (std::vector<std::string>{"윈엠프(WinAmp)를 먼저 실행시키세요",
+                                                       "윈엠프(WinAmp)를 먼저 실행시키세요"}));
+  }
   EXPECT_EQ(sx::pathKindOf(sx::temporaryFolder() + "SONARIX.M3U"), sx::PathKind::Absent);
 
   // The player starts after the program; timer 1 finds it.
@@ -184,6 +204,10 @@ TEST(ResultActions, PlayAddStopFollowTheStandInPlayer) {
   // Timer 2 shows the song (the player's title) in the status line.
   SendMessageW(w, WM_TIMER, 2, 0);
   EXPECT_EQ(textOf(GetDlgItem(w, IDC_STATUS_LINE)), textOf(player.window()));
+  // Another message (the end of a list build) is not overwritten by the next tick.
+  SetDlgItemTextW(w, IDC_STATUS_LINE, sx::toWide("목록 작성을 마쳤습니다 (파일 2개)").c_str());
+  SendMessageW(w, WM_TIMER, 2, 0);
+  EXPECT_EQ(textOf(GetDlgItem(w, IDC_STATUS_LINE)), "목록 작성을 마쳤습니다 (파일 2개)");
 
   // Four rows, three selected: two on the disk and one text file is not a song.
   main.addRow("[HDD] 음악", "C:\\음악\\", "둘.mp3", 9, "", "둘째");
@@ -273,6 +297,191 @@ TEST(ResultActions, PlayAddStopFollowTheStandInPlayer) {
   sx::removeFile(m3u);
 }
 
+// A player idle for more than five seconds, brought to the front, still takes play and add (the
+// window system took it for hung); a player that does not answer is reported.
+TEST(ResultActions, AnIdlePlayerTakesPlayAndAddAndASilentOneIsReported) {
+  REQUIRE_DISPLAY();
+  ASSERT_EQ(FindWindowW(L"Winamp v1.x", nullptr), nullptr) << "another player window is open";
+  PrivateTemp temp;
+  MainWindow main;
+  ASSERT_NE(main.window(), nullptr);
+  HWND w = main.window();
+  const int savedFadeOut = sx::castSettings().noUseFadeout;
+  sx::castSettings().noUseFadeout = 1;
+  main.addRow("[HDD] 음악", "C:\\음악\\", "하나.mp3", 9, "가수", "첫곡");
+  main.select({0});
+  const std::string m3u = sx::temporaryFolder() + "SONARIX.M3U";
+  const std::string added = "copydata 100 " + std::to_string(m3u.size() + 1) + " " + m3u;
+  {
+    sxtest::StandIn player;
+    ASSERT_TRUE(player.start({"--list", "1"}));
+    SendMessageW(w, WM_TIMER, 1, 0);
+    for (int command : {73, 75}) {
+      SCOPED_TRACE(command);
+      const size_t before = player.lines().size();
+      Sleep(5600);
+      PostMessageW(w, WM_COMMAND, static_cast<WPARAM>(command), 0);
+      BoxAnswers answers(w, {IDOK});  // none is expected; one that comes must not stop the test
+      const Lines expected = command == 73 ? Lines{"user 124 0 = 1", added, "entry C:\\음악\\하나.mp3", "user 121 1 = 0",
+                                                   "command 40045"}
+                                           : Lines{added, "entry C:\\음악\\하나.mp3"};
+      Lines after;
+      pumpUntil([&] {
+        const Lines all = player.lines();
+        after.assign(all.begin() + static_cast<long>(std::min(before, all.size())), all.end());
+        return after.size() >= expected.size();
+      }, 4000);
+      answers.join();
+      EXPECT_EQ(after, expected);
+      EXPECT_EQ(answers.texts, std::vector<std::string>{});
+    }
+  }
+  {
+    sxtest::StandIn hung;
+    ASSERT_TRUE(hung.start({"--list", "1", "--hung"}));
+    SendMessageW(w, WM_TIMER, 1, 0);
+    BoxAnswers answers(w, {IDOK, IDOK});
+    PostMessageW(w, WM_COMMAND, 73, 0);
+    PostMessageW(w, WM_COMMAND, 75, 0);
+    pumpUntil([&] { return answers.finished(); }, 15000);
+    answers.join();
+    const std::string silent = "WinAmp가 응답하지 않습니다\nWinAmp가 멈추지 않았는지 확인하세요";
+    EXPECT_EQ(answers.texts, (std::vector<std::string>{silent, silent}));
+  }
+  sx::castSettings().noUseFadeout = savedFadeOut;
+  sx::removeFile(m3u);
+}
+
+// The fade-out wait window closes on its button, Escape or its close box while the player is
+// still fading out, and the play command goes on.
+TEST(ResultActions, FadeOutWaitIsDismissedAndPlayGoesOn) {
+  REQUIRE_DISPLAY();
+  ASSERT_EQ(FindWindowW(L"Winamp v1.x", nullptr), nullptr) << "another player window is open";
+  PrivateTemp temp;
+  MainWindow main;
+  ASSERT_NE(main.window(), nullptr);
+  HWND w = main.window();
+  const int savedFadeOut = sx::castSettings().noUseFadeout;
+  sx::castSettings().noUseFadeout = 0;
+  main.addRow("[HDD] 음악", "C:\\음악\\", "하나.mp3", 9);
+  main.select({0});
+  sxtest::StandIn player;
+  ASSERT_TRUE(player.start({"--list", "1", "--playing", "--fade-ms", "30000"}));
+  SendMessageW(w, WM_TIMER, 1, 0);
+  struct Way {
+    const char* name;
+    std::function<void(HWND)> dismiss;
+  };
+  const Way ways[] = {
+      {"button", [](HWND box) { PostMessageW(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0); }},
+      {"Escape", [](HWND box) { PostMessageW(GetDlgItem(box, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0x00010001); }},
+      {"close box", [](HWND box) { PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const size_t before = player.lines().size();
+    std::atomic<bool> seen{false};
+    PostMessageW(w, WM_COMMAND, 73, 0);
+    std::thread dismisser([&] {
+      for (int i = 0; i < 400; ++i) {
+        HWND box = FindWindowW(L"#32770", sx::toWide(sx::kFadeOutTitle).c_str());
+        if (box && IsWindowVisible(box) && GetWindow(box, GW_OWNER) == w) {
+          seen = true;
+          Sleep(300);
+          way.dismiss(box);
+          return;
+        }
+        Sleep(25);
+      }
+    });
+    Lines after;
+    pumpUntil([&] {
+      const Lines all = player.lines();
+      after.assign(all.begin() + static_cast<long>(std::min(before, all.size())), all.end());
+      return lineAt(after, "command 40045") >= 0;
+    }, 10000);
+    dismisser.join();
+    EXPECT_TRUE(seen) << "the wait window came";
+    EXPECT_GE(lineAt(after, "command 40147"), 0);
+    EXPECT_GT(lineAt(after, "command 40045"), lineAt(after, "command 40147"));
+    EXPECT_EQ(lineAt(after, "fade-out done"), -1) << "closed before the player stopped";
+  }
+  sx::castSettings().noUseFadeout = savedFadeOut;
+  sx::removeFile(sx::temporaryFolder() + "SONARIX.M3U");
+}
+
+// Timer 6 runs the automatic broadcast volume while CastAutoVolAdj is 1: a quiet broadcast in
+// the stand-in's plug-in window asks for the music line up once the quiet time has passed.
+TEST(MainTimers, VolumeStepTimerRunsTheAutomaticVolumeWhenOn) {
+  REQUIRE_DISPLAY();
+  ASSERT_EQ(FindWindowW(L"Winamp v1.x", nullptr), nullptr) << "another player window is open";
+  sxtest::StandIn player;
+  ASSERT_TRUE(player.start({"--source", "SHOUTcast Source", "--broadcasting", "--level", "-5"}));
+  MainWindow main;
+  ASSERT_NE(main.window(), nullptr);
+  SendMessageW(main.window(), WM_TIMER, 1, 0);
+  const int saved = sx::castSettings().castAutoVolAdj;
+  const long before = sx::autoVolumeRecord().changes;
+  sx::castSettings().castAutoVolAdj = 0;
+  pumpFor(4600);
+  EXPECT_EQ(sx::autoVolumeRecord().changes, before) << "off: the timer leaves the volume alone";
+  sx::castSettings().castAutoVolAdj = 1;
+  EXPECT_TRUE(pumpUntil([&] { return sx::autoVolumeRecord().changes > before; }, 9000));
+  sx::castSettings().castAutoVolAdj = saved;
+  const sx::VolumeChange last = sx::autoVolumeRecord().last;
+  EXPECT_TRUE(last.up);
+  EXPECT_EQ(last.line, sx::MixerLine::WaveOut);
+}
+
+// Starting the player searches the drives on a worker: the window keeps answering, a progress
+// window names the drive, its button cancels without a word; the toolbar's player button is off
+// while the player runs.
+TEST(ResultActions, PlayerSearchRunsOnAWorkerAndCanBeCancelled) {
+  REQUIRE_DISPLAY();
+  ASSERT_EQ(FindWindowW(L"Winamp v1.x", nullptr), nullptr) << "another player window is open";
+  MainWindow main;
+  ASSERT_NE(main.window(), nullptr);
+  HWND w = main.window();
+  HWND bar = GetDlgItem(w, IDC_TOOLBAR);
+  EXPECT_NE(SendMessageW(bar, TB_ISBUTTONENABLED, 78, 0), 0);
+
+  std::atomic<bool> answered{false}, cancelled{false};
+  std::string line;
+  std::thread user([&] {
+    const std::wstring title = sx::toWide("'WINAMP.EXE' 찾기");
+    for (int i = 0; i < 400; ++i) {
+      HWND progress = FindWindowW(L"#32770", title.c_str());
+      if (progress && IsWindowVisible(progress) && GetWindow(progress, GW_OWNER) == w) {
+        Sleep(300);
+        answered = SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, 2000, nullptr) != 0;
+        line = textOf(GetDlgItem(progress, 100));
+        PostMessageW(GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
+        for (int k = 0; k < 200 && IsWindow(progress); ++k) Sleep(25);
+        cancelled = !IsWindow(progress);
+        return;
+      }
+      Sleep(25);
+    }
+  });
+  PostMessageW(w, WM_COMMAND, 78, 0);
+  BoxAnswers boxes(w, {IDOK});  // none is expected; one that comes must not stop the test
+  pumpUntil([&] { return cancelled.load(); }, 15000);
+  user.join();
+  boxes.join();
+  EXPECT_TRUE(answered) << "the main window answers during the search";
+  EXPECT_EQ(line.rfind("드라이브 ", 0), 0u) << line;
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{}) << "a cancelled search says nothing";
+
+  sxtest::StandIn player;
+  ASSERT_TRUE(player.start({}));
+  SendMessageW(w, WM_TIMER, 1, 0);
+  EXPECT_EQ(SendMessageW(bar, TB_ISBUTTONENABLED, 78, 0), 0);
+  player.close();
+  SendMessageW(w, WM_TIMER, 2, 0);
+  EXPECT_NE(SendMessageW(bar, TB_ISBUTTONENABLED, 78, 0), 0);
+}
+
 TEST(ResultActions, DeleteRemovesExactlyTheSelectedDiskFilesAndRows) {
   REQUIRE_DISPLAY();
   MainWindow main;
@@ -338,6 +547,18 @@ TEST(ResultActions, TagViewClipboardAndDropList) {
   EXPECT_EQ(textOf(GetDlgItem(view, 102)), "가수");
   EXPECT_EQ(textOf(GetDlgItem(view, 106)), "첫줄\r\n둘째줄");
   EXPECT_EQ(textOf(GetDlgItem(view, 996)), "ViewMp3Tag");
+  // The last field of the version-2 group lies whole inside the group's frame, clear of its
+  // bottom line, and the close button below the frame.
+  HWND group = FindWindowExW(view, nullptr, L"Button", L"ID3 V2");
+  ASSERT_NE(group, nullptr);
+  RECT frame{}, encoder{}, closeButton{};
+  GetWindowRect(group, &frame);
+  GetWindowRect(GetDlgItem(view, IDC_TAG_V2_ENCODER), &encoder);
+  GetWindowRect(GetDlgItem(view, IDCANCEL), &closeButton);
+  EXPECT_LE(encoder.bottom, frame.bottom - 3);
+  EXPECT_GE(encoder.left, frame.left);
+  EXPECT_LE(encoder.right, frame.right);
+  EXPECT_GE(closeButton.top, frame.bottom);
   // A selection change while it is open refreshes it (CMD_TAG_VIEW_REFRESH is posted).
   main.select({1});
   pump(200);

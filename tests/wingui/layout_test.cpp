@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "wingui/browse_folder.h"
 
@@ -33,6 +34,35 @@ TEST(Layout, ResizeRuleMovesWidensOrLeavesEachChild) {
   for (const auto& c : cases) EXPECT_EQ(sx::resizedChild(c.child, 100, 50, 30, 20), c.expected) << c.what;
   // A shrinking dialog uses the same rule with negative changes.
   EXPECT_EQ(sx::resizedChild({120, 60, 180, 80}, 100, 50, -30, -20), (Box{90, 40, 150, 60}));
+}
+
+// Shrinking far below the controls and growing again gives back the first layout, and below the
+// minimum the children stay as at the minimum.
+TEST(Layout, TemplateLayoutComesBackAfterAnyShrinkAndStopsAtTheMinimum) {
+  sx::TemplateLayout layout;
+  const Extent start{400, 300}, minimum{300, 200};
+  const Box button{320, 10, 380, 30}, list{10, 120, 390, 280}, status{10, 285, 390, 298};
+  layout.remember(1, button, start, minimum);
+  layout.remember(2, list, start, minimum);
+  layout.remember(3, status, start, minimum);
+  auto at = [&](Extent client) {
+    return std::vector<Box>{layout.place(1, {}, client, minimum, 200, 120), layout.place(2, {}, client, minimum, 200, 120),
+                            layout.place(3, {}, client, minimum, 200, 120)};
+  };
+  EXPECT_EQ(at(start), (std::vector<Box>{button, list, status}));
+  EXPECT_EQ(at({500, 400}), (std::vector<Box>{{420, 10, 480, 30}, {10, 120, 490, 380}, {10, 385, 490, 398}}));
+  const std::vector<Box> atMinimum = {{220, 10, 280, 30}, {10, 120, 290, 180}, {10, 185, 290, 198}};
+  EXPECT_EQ(at(minimum), atMinimum);
+  EXPECT_EQ(at({100, 60}), atMinimum) << "below the minimum nothing moves further";
+  EXPECT_EQ(at({350, 60}), (std::vector<Box>{{270, 10, 330, 30}, {10, 120, 340, 180}, {10, 185, 340, 198}}));
+  EXPECT_EQ(at(start), (std::vector<Box>{button, list, status})) << "and back, whatever came before";
+  // A child made later is remembered at the size it was made for; one never remembered stays.
+  layout.remember(4, {10, 120, 290, 180}, {100, 60}, minimum);
+  EXPECT_EQ(layout.place(4, {}, start, minimum, 200, 120), list);
+  EXPECT_FALSE(layout.knows(5));
+  EXPECT_EQ(layout.place(5, {1, 2, 3, 4}, start, minimum, 200, 120), (Box{1, 2, 3, 4}));
+  layout.forget(4);
+  EXPECT_FALSE(layout.knows(4));
 }
 
 TEST(Layout, DialogUnitsToPixels) {
