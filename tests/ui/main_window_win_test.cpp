@@ -351,17 +351,10 @@ TEST(MainWindow, ResizingKeepsTheLayoutAndRepaintsAndStopsAtTheMinimum) {
   if (!sxtest::haveDisplay()) GTEST_SKIP() << "NOT TESTED: no X display for windows; run this binary under xvfb-run -a";
   sxtest::TempFolder folder("mainsize");
   sx::Settings settings(folder.file("sonarix.INI"));
-  settings.eraseFile();
-  settings.writeInts("Config", "ViewStartLogHelp", 0);
-  sx::setToolkitSettings(&settings);
-  sx::shellFlags().exitCommitted = false;
-  sx::shellFlags().refuseConnections = false;
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  ASSERT_TRUE(sx::registerWindowClasses(instance));
-  HWND main = sx::createMainWindow(instance);
+  sxtest::MainWindowFixture fixture(settings);
+  HWND main = fixture.open();
   ASSERT_NE(main, nullptr);
   SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
-  ShowWindow(main, SW_SHOWNORMAL);
   pump(300);
   // The caret starts in the (general) search box.
   HWND searchBox = GetDlgItem(main, IDC_SEARCH_TEXT);
@@ -418,9 +411,7 @@ TEST(MainWindow, ResizingKeepsTheLayoutAndRepaintsAndStopsAtTheMinimum) {
   pump(300);
   EXPECT_TRUE(screenPixels(tabs) == relabelled) << "the longer label's end stayed";
 
-  PostMessageW(main, WM_COMMAND, 81, 0);
-  EXPECT_TRUE(pumpUntilQuit(main, 5000));
-  sx::setToolkitSettings(nullptr);
+  EXPECT_TRUE(fixture.exitAndWait());
 }
 
 }  // namespace

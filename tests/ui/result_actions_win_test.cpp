@@ -341,8 +341,8 @@ TEST(ResultActions, AnIdlePlayerTakesPlayAndAddAndASilentOneIsReported) {
     ASSERT_TRUE(hung.start({"--list", "1", "--hung"}));
     SendMessageW(w, WM_TIMER, 1, 0);
     BoxAnswers answers(w, {IDOK, IDOK});
-    PostMessageW(w, WM_COMMAND, 73, 0);
-    PostMessageW(w, WM_COMMAND, 75, 0);
+    PostMessageW(w, WM_COMMAND, CMD_PLAY, 0);
+    PostMessageW(w, WM_COMMAND, CMD_ADD_TO_PLAYLIST, 0);
     pumpUntil([&] { return answers.finished(); }, 15000);
     answers.join();
     const std::string silent = "WinAmp가 응답하지 않습니다\nWinAmp가 멈추지 않았는지 확인하세요";
@@ -381,7 +381,7 @@ TEST(ResultActions, FadeOutWaitIsDismissedAndPlayGoesOn) {
     SCOPED_TRACE(way.name);
     const size_t before = player.lines().size();
     std::atomic<bool> seen{false};
-    PostMessageW(w, WM_COMMAND, 73, 0);
+    PostMessageW(w, WM_COMMAND, CMD_PLAY, 0);
     std::thread dismisser([&] {
       for (int i = 0; i < 400; ++i) {
         HWND box = FindWindowW(L"#32770", sx::toWide(sx::kFadeOutTitle).c_str());
@@ -423,7 +423,7 @@ TEST(MainTimers, VolumeStepTimerRunsTheAutomaticVolumeWhenOn) {
   const int saved = sx::castSettings().castAutoVolAdj;
   const long before = sx::autoVolumeRecord().changes;
   sx::castSettings().castAutoVolAdj = 0;
-  pumpFor(4600);
+  pump(4600);
   EXPECT_EQ(sx::autoVolumeRecord().changes, before) << "off: the timer leaves the volume alone";
   sx::castSettings().castAutoVolAdj = 1;
   EXPECT_TRUE(pumpUntil([&] { return sx::autoVolumeRecord().changes > before; }, 9000));
@@ -463,7 +463,7 @@ TEST(ResultActions, PlayerSearchRunsOnAWorkerAndCanBeCancelled) {
       Sleep(25);
     }
   });
-  PostMessageW(w, WM_COMMAND, 78, 0);
+  PostMessageW(w, WM_COMMAND, CMD_START_PLAYER, 0);
   BoxAnswers boxes(w, {IDOK});  // none is expected; one that comes must not stop the test
   pumpUntil([&] { return cancelled.load(); }, 15000);
   user.join();
