@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "net/download_queue.h"
+#include "net/transfer_control.h"
 #include "net/http_exchange.h"
 #include "net/http_head.h"
 
@@ -63,13 +64,6 @@ class TransferLink : public ByteSource {
   // Connects and sends request; false when no connection was made or the request not sent.
   virtual bool open(std::string_view host, int port, std::string_view request) = 0;
   virtual void close() = 0;
-};
-
-struct TransferControl {
-  const std::atomic<bool>* stopAll = nullptr;  // the stop-all flag (may be null)
-  uint32_t firstWaitMs = 10000;  // for the head
-  uint32_t silenceMs = 30000;    // between two pieces of the body
-  uint32_t waitMs = 100;         // one wait for data, between looks at the flags
 };
 
 // Runs the item once over link and returns its final status (also stored in the item). The

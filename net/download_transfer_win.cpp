@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/run_state.h"
+#include "net/download_transfer.h"
 #include "net/winsock_win.h"
 
 namespace sx {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "net/download_queue.h"
-#include "net/download_transfer.h"
+#include "net/transfer_control.h"
 
 namespace sx {
 

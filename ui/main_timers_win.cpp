@@ -6,6 +6,8 @@
 #include "cast/program_run_win.h"
 #include "cast/winamp_win.h"
 #include "core/wintext_win.h"
+#include "net/download_manager_win.h"
+#include "net/download_settings.h"
 #include "ui/main_timers.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
@@ -50,9 +52,10 @@ void watchPlayer(HWND dialog) {
 
 void housekeeping(HWND dialog) {
   watchPlayer(dialog);
-  // The server connections and the download queue are looked after here once they exist; the
-  // force flags clear themselves when nothing is left to close or cancel.
+  // The server connections are looked after here once they exist; the force flags clear
+  // themselves when nothing is left to close or cancel.
   ShellFlags& flags = shellFlags();
+  if (DownloadManager* downloads = downloadManager()) downloads->timerPass(flags.run, downloadSettings().deleteDownloadOk);
   if (flags.activeTransferThreads <= 0) {
     flags.forceCloseConnections = false;
     flags.forceCancelDownloads = false;
