@@ -243,7 +243,9 @@ class Run {
       // leaves a partial file.
       if (!item_.resumable || status == kDownloadTooLong) {
         removeFile(working_);
-      } else if (noted_) {
+      } else if (receiving_ && noted_) {
+        // The bytes now came from the copy of this answer; a run without an answer leaves the
+        // stamp of the one before.
         stampFileTimes(working_, noted_);
       }
     }

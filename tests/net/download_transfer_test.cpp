@@ -267,6 +267,20 @@ TEST(DownloadTransfer, FailuresAndWhatTheyLeave) {
   EXPECT_EQ(refused.run(none), sx::kDownloadNoAnswer);
 }
 
+TEST(DownloadTransfer, ARunWithoutAnAnswerKeepsTheStamp) {
+  Fixture f;
+  f.partial("abc", kModifiedTime);
+  ScriptedLink silent({{{}, sx::Received::Kind::TimedOut}});
+  EXPECT_EQ(f.run(silent), sx::kDownloadNoData);
+  auto facts = sx::localFileFacts(f.working());
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->lastWrite / sx::kFileTimePerSecond, kModifiedTime / sx::kFileTimePerSecond);
+  // So the next run still continues the bytes.
+  ScriptedLink link({answer("206 Partial", length(5) + kModified + "Content-Range: bytes 3-7/8\r\n", "defgh")});
+  EXPECT_EQ(f.run(link), sx::kDownloadComplete);
+  EXPECT_EQ(sxtest::readAll(f.item->target), "abcdefgh");
+}
+
 TEST(DownloadTransfer, LengthlessBodyEndsWithTheClose) {
   Fixture f;
   ScriptedLink link({{{"HTTP/1.0 200 OK\r\n\r\n", std::string(40000, 'x')}}});
