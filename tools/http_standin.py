@@ -11,6 +11,7 @@ The query string picks other server behaviours for the download tests:
   overlong=N     announces N bytes fewer than it sends
   nolength=1     no Content-Length: the body ends with the close
   stall=N        sends N body bytes, then nothing for 60 s
+  status=N       answers N (for example 487, "already serving this user a file")
 
 Usage: http_standin.py FOLDER [--port N] [--log FILE]
 Prints "port N" on the first line of standard output once it listens.
@@ -62,6 +63,8 @@ def make_handler(folder, log):
             style = query.get("style", "")
             if style == "ours":
                 self.server_version = "Sonarix/3.21"
+            if "status" in query:
+                return self.answer(int(query["status"]), b"busy")
             if int(query.get("redirect", 0)) > 0:
                 query["redirect"] = str(int(query["redirect"]) - 1)
                 location = "http://127.0.0.1:%d%s?%s" % (self.server.server_address[1], path,

@@ -103,9 +103,12 @@ def test_a_changed_remote_copy_starts_again(cli, site, tmp_path):
 
 def test_failures_redirects_and_retries(cli, site, tmp_path):
     code, out, err = download(cli, tmp_path, url(site, "music/missing.mp3"), url(site, "long/song.mp3?overlong=10"),
-                              url(site, "r3/song.mp3?redirect=3"), url(site, "r9/song.mp3?redirect=9"), tries=2)
+                              url(site, "r3/song.mp3?redirect=3"), url(site, "r9/song.mp3?redirect=9"),
+                              url(site, "busy/song.mp3?status=487"), tries=2)
     assert code == 1, (out, err)
-    results = dict(re.findall(r"^result (\d+) (\S+)", out, re.M)[i][::-1] for i in range(4))
+    results = {u: status for status, u in re.findall(r"^result (\d+) (\S+)", out, re.M)}
+    assert results[url(site, "busy/song.mp3?status=487")] == "487"
+    assert len(requests_for(site, "busy/song.mp3")) == 2  # retried, unlike 404
     assert results[url(site, "music/missing.mp3")] == "404"
     assert len(requests_for(site, "music/missing.mp3")) == 1  # never retried
     assert results[url(site, "long/song.mp3?overlong=10")] == "107"
