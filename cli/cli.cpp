@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/cli_catalog.h"
+#include "cli/cli_download.h"
 #include "cli/cli_fetch.h"
 #include "cli/cli_info.h"
 #include "cli/cli_search.h"
@@ -24,7 +25,10 @@ constexpr std::string_view kUsage =
     "                          --yield: pause 1 ms every 16384 lines as the program's window does\n"
     "  fetch [--offset N] [-o FILE] URL\n"
     "                          one HTTP request: the result code and the head read, the body to FILE;\n"
-    "                          exit code 0 for a 2xx result\n";
+    "                          exit code 0 for a 2xx result\n"
+    "  download --folder DIR [--levels N] [--tries N] URL...\n"
+    "                          the download queue without a window: resumes DIR's working files,\n"
+    "                          one start per server and pass; Ctrl+C keeps the working files\n";
 }  // namespace
 
 int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSink& out, const TextSink& rawErr) {
@@ -103,6 +107,11 @@ int runCli(const std::vector<std::string>& args, bool pathsAreUtf8, const TextSi
   }
   if (command == "fetch") {
     int code = fetchCommand(std::vector<std::string>(args.begin() + 1, args.end()), pathsAreUtf8, out, err);
+    if (code == 2) err(kUsage);
+    return code;
+  }
+  if (command == "download") {
+    int code = downloadCommand(std::vector<std::string>(args.begin() + 1, args.end()), textOut, err);
     if (code == 2) err(kUsage);
     return code;
   }

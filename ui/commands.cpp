@@ -62,7 +62,7 @@ const Row kTable[] = {
     {CMD_OPTIONS, {CommandKind::NotYet, "옵션설정"}},
     {CMD_SEND_TO_P2P, {CommandKind::NotYet, "선택한파일 미니바다에 올리기"}},
     {CMD_UPGRADE_CHECK, {CommandKind::NotYet, "프로그램업그레이드"}},
-    {CMD_RESUME_DOWNLOADS, {CommandKind::NotYet, "받기 목록 이어받기"}},
+    {CMD_RESUME_DOWNLOADS, {CommandKind::ResumeDownloads, "받기 목록 이어받기"}},
     {CMD_SEARCH_TEXT_EDIT, {CommandKind::TypingPause, nullptr, kEditChange}},
     {CMD_LOCATION_GROUP, {CommandKind::LocationGroup, "검색 그룹 선택", kSelChange}},
     {CMD_ITEM_SEARCH, {CommandKind::SearchKind}},

@@ -24,6 +24,7 @@ enum class CommandKind {
   LocationGroup,    // CMD_LOCATION_GROUP, CBN_SELCHANGE
   BackupCd,         // CMD_READ_BACKUP_CD, CMD_MERGE_CD_CATALOGUES
   SearchDialog,     // CMD_SEARCH_TARGETS, CMD_SEARCH_METHOD
+  ResumeDownloads,  // CMD_RESUME_DOWNLOADS: the saved download list goes back to the queue
   NotYet,           // a function that comes later: the shared notice
   NotYetText,       // the same for a posted command whose lParam is a counted text to free
 };

@@ -10,6 +10,8 @@
 #include "core/fsys.h"
 #include "core/memory.h"
 #include "core/process_win.h"
+#include "core/settings.h"
+#include "net/download_manager_win.h"
 #include "ui/commands.h"
 #include "ui/main_timers.h"
 #include "ui/main_window_win.h"
@@ -20,6 +22,7 @@
 #include "wingui/help_window_win.h"
 #include "wingui/listview_win.h"
 #include "wingui/modeless_table.h"
+#include "wingui/toolkit_settings.h"
 
 namespace sx {
 
@@ -154,6 +157,10 @@ void onMainCommand(HWND dialog, int id, int code, LPARAM lParam) {
     case CommandKind::NotYetText:
       freeCounted(reinterpret_cast<void*>(lParam));
       showNotAvailable(entry.name);
+      return;
+    case CommandKind::ResumeDownloads:
+      if (DownloadManager* downloads = downloadManager())
+        downloads->resume(toolkitSettings(), toolkitSettings().readInt("Config", "ContinueDownloadFg", 1) != 0);
       return;
     case CommandKind::NotYet:
       showNotAvailable(entry.name);

@@ -7,6 +7,7 @@
 #include "core/wintext_win.h"
 #include "ftp/ftp_server_win.h"
 #include "httpfs/http_server_win.h"
+#include "net/download_manager_win.h"
 #include "ui/exit_sequence.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
@@ -14,6 +15,7 @@
 #include "wingui/dialog_hook_win.h"
 #include "wingui/listview_win.h"
 #include "wingui/modeless_table.h"
+#include "wingui/toolkit_settings.h"
 #include "wingui/wait_stop_win.h"
 
 namespace sx {
@@ -69,7 +71,7 @@ class MainExit : public ExitHooks {
   explicit MainExit(HWND dialog) : dialog_(dialog) {}
 
   void saveDownloadList() override {
-    // The download list comes with the download manager; until then there is nothing to save.
+    if (DownloadManager* downloads = downloadManager()) downloads->save(toolkitSettings());
   }
   ExitChoice askHowToExit() override {
     ExitContext context;
@@ -103,7 +105,10 @@ class MainExit : public ExitHooks {
     // The connection, download and remote server lists are not built yet.
     removeTemporaryFolder();
   }
-  void deleteLocks() override { closeSharedLocks(); }
+  void deleteLocks() override {
+    closeDownloadManager();
+    closeSharedLocks();
+  }
   void destroyWindows() override {
     modelessTable().clear([](ModelessTable::Handle window) { DestroyWindow(static_cast<HWND>(window)); });
     removeTrayIcon(dialog_);

@@ -9,6 +9,8 @@
 #include "cast/winamp_win.h"
 #include "core/wintext_win.h"
 #include "httpfs/http_server_win.h"
+#include "net/download_manager_win.h"
+#include "net/download_settings.h"
 #include "ui/main_timers.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
@@ -70,10 +72,11 @@ void watchPlayer(HWND dialog) {
 
 void housekeeping(HWND dialog) {
   watchPlayer(dialog);
-  // The ended server connections go (all of them under a forced close); the download queue is
-  // looked after here once it exists. The force flags clear themselves when nothing is left.
+  // The ended server connections go (all of them under a forced close) and the download queue
+  // takes its pass; the force flags clear themselves when nothing is left to close or cancel.
   ShellFlags& flags = shellFlags();
   purgeHttpConnections(flags.forceCloseConnections);
+  if (DownloadManager* downloads = downloadManager()) downloads->timerPass(flags.run, downloadSettings().deleteDownloadOk);
   if (flags.activeTransferThreads <= 0) {
     flags.forceCloseConnections = false;
     flags.forceCancelDownloads = false;

@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "core/settings.h"
 #include "core/wintext_win.h"
+#include "net/download_manager_win.h"
 #include "net/winsock_win.h"
 #include "ui/leak_report.h"
 #include "ui/main_window_win.h"
@@ -126,6 +127,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
 
   // 15. Clean-up. The exit deleted the locks after the last thread; without a main window they
   // go here.
+  sx::closeDownloadManager();
   sx::closeSharedLocks();
   if (richEdit) FreeLibrary(richEdit);
   sx::stopNetworking();

@@ -221,13 +221,13 @@ BOOL initMainWindow(HWND dialog) {
   // 13. The community preset's plug-in set-up comes with the broadcast tools.
   // 14. No remote server can be marked for automatic login yet. The start help:
   if (settings.readInt("Config", "ViewStartLogHelp", 1)) PostMessageW(dialog, WM_COMMAND, CMD_START_HELP, 0);
-  // 15. Look for the player now and every 4 s; start it when asked to. Resuming saved downloads
-  // is not built yet.
+  // 15. Look for the player now and every 4 s; start it when asked to. The saved downloads resume.
   setPlayButtons(dialog, false);
   SetTimer(dialog, kTimerFindPlayer, kFindPlayerPeriod, nullptr);
   PostMessageW(dialog, WM_TIMER, kTimerFindPlayer, 0);
   if (settings.readInt("Config", "ExecWinampAtStart", 0) && !FindWindowW(L"Winamp v1.x", nullptr))
     PostMessageW(dialog, WM_COMMAND, CMD_START_PLAYER, 0);
+  PostMessageW(dialog, WM_COMMAND, CMD_RESUME_DOWNLOADS, 0);
   fitToolbarOnFirstRun(dialog, settings);
   updateStrip(dialog);
   // The caret starts in the search box of the chosen kind: the dialog keeps it as its focus for

@@ -33,7 +33,7 @@ TEST(Commands, TableKinds) {
       {CMD_GENERAL_SEARCH, CommandKind::SearchKind},
       {CMD_OPTIONS, CommandKind::NotYet},
       {CMD_PLAY, CommandKind::ResultAction},
-      {CMD_RESUME_DOWNLOADS, CommandKind::NotYet},
+      {CMD_RESUME_DOWNLOADS, CommandKind::ResumeDownloads},
       {IDC_TITLE, CommandKind::Unknown},  // controls that give no command
       {IDC_STATUS_LINE, CommandKind::Unknown},
       {CMD_LOCATION_MANAGER, CommandKind::LocationManager},

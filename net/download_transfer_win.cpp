@@ -1,0 +1,48 @@
+#include "net/download_transfer_win.h"
+
+#include <thread>
+
+#include "core/run_state.h"
+#include "net/download_transfer.h"
+#include "net/winsock_win.h"
+
+namespace sx {
+
+namespace {
+
+class SocketLink : public TransferLink {
+ public:
+  ~SocketLink() override { close(); }
+  bool open(std::string_view host, int port, std::string_view request) override {
+    close();
+    socket_ = connectToHost(host, port);
+    if (socket_ == kNoSocket) return false;
+    if (sendText(socket_, request) == 0) return true;
+    close();
+    return false;
+  }
+  void close() override { closeSocketIfOpen(socket_); }
+  Received receive(char* buffer, size_t size, uint32_t timeoutMs) override {
+    return receiveFor(socket_, buffer, size, timeoutMs);
+  }
+  uint32_t ticks() override { return GetTickCount(); }
+
+ private:
+  SOCKET socket_ = kNoSocket;
+};
+
+}  // namespace
+
+void startTransferThread(DownloadQueue& queue, std::shared_ptr<DownloadItem> item, TransferControl control) {
+  ++runState().activeTransferThreads;
+  std::thread([&queue, item = std::move(item), control] {
+    {
+      SocketLink link;
+      runTransfer(*item, queue, link, control);
+    }
+    item->running = false;
+    --runState().activeTransferThreads;
+  }).detach();
+}
+
+}  // namespace sx

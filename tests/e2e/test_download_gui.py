@@ -1,0 +1,83 @@
+"""The program's own download list under Wine: a saved list resumes at start-up on the 950 ms
+timer against the stand-in site on 127.0.0.1, and the exit saves what is left unfinished."""
+import re
+import subprocess
+import sys
+import time
+
+import pytest
+
+import gui
+from test_shell import MAIN_CLASS, profile, read_ini, start, close_and_wait, write_ini, BASE_CONFIG  # noqa: F401
+
+REPO = gui.REPO
+
+
+def substitution():
+    """The program's self-inverse substitution of the bytes 32 to 127, read from its source."""
+    source = (REPO / "core" / "scramble.cpp").read_text()
+    table = re.search(r"kSwap = \{(.*?)\};", source, re.S).group(1)
+    images = [int(v, 16) for v in re.findall(r"0x[0-9A-Fa-f]{2}", table)]
+    assert len(images) == 96
+    return {32 + i: image for i, image in enumerate(images)}
+
+
+def unscramble(text: bytes) -> bytes:
+    swap, out, i = substitution(), bytearray(), 0
+    while i < len(text):
+        c = text[i]
+        if c >= 0x81 and i + 1 < len(text):  # a two-byte character passes whole
+            out += text[i:i + 2]
+            i += 2
+            continue
+        out.append(swap.get(c, c))
+        i += 1
+    return bytes(out)
+
+
+@pytest.fixture
+def site(tmp_path):
+    folder = tmp_path / "site"
+    (folder / "music").mkdir(parents=True)
+    data = bytes(range(256)) * 300
+    (folder / "music" / "song.mp3").write_bytes(data)
+    log = tmp_path / "requests.log"
+    server = subprocess.Popen([sys.executable, str(REPO / "tools" / "http_standin.py"), str(folder), "--log", str(log)],
+                              stdout=subprocess.PIPE, text=True)
+    try:
+        yield {"port": int(server.stdout.readline().split()[1]), "data": data, "log": log}
+    finally:
+        server.terminate()
+        server.wait(timeout=10)
+
+
+def test_saved_list_resumes_and_the_rest_is_saved_at_exit(profile, site, tmp_path):
+    gui.require_display()
+    down = tmp_path / "down"
+    base = "http://127.0.0.1:%d/" % site["port"]
+    entries = [("127.0.0.1", base + "music/song.mp3", gui.win_path(down / "music" / "song.mp3")),
+               ("127.0.0.1", base + "music/gone.mp3", gui.win_path(down / "music" / "gone.mp3"))]
+    folder = profile()
+    # Written as the program writes them: a value in quotes gets one more pair, which a read removes.
+    saved = {str(i): '"%s"' % unscramble(('"%s" "%s" "%s"' % e).encode("cp949")).decode("cp949")
+             for i, e in enumerate(entries)}
+    saved[str(len(entries))] = ""
+    write_ini(folder / "sonarix.INI", {"Config": BASE_CONFIG, "DownloadList": saved})
+    # A working file from an earlier run is continued.
+    (down / "music").mkdir(parents=True)
+    (down / "music" / "song.mp3.mini").write_bytes(site["data"][:10000])
+    program = start(folder)
+    try:
+        hwnd = gui.wait_window(MAIN_CLASS, timeout=30, pid=program.pid)
+        deadline = time.time() + 40
+        while not (down / "music" / "song.mp3").exists() and time.time() < deadline:
+            time.sleep(0.3)
+        assert (down / "music" / "song.mp3").read_bytes() == site["data"]
+        assert "Range: bytes=10000-" in site["log"].read_bytes().decode("latin-1")
+        time.sleep(2)  # the 404 answer comes in the next passes
+        assert close_and_wait(program, hwnd) == 0
+    finally:
+        program.kill()
+    left = dict(read_ini(folder / "sonarix.INI")["DownloadList"])
+    assert left["1"] == ""
+    assert unscramble(left["0"][1:-1].encode("cp949")).decode("cp949") == '"%s" "%s" "%s"' % entries[1]
