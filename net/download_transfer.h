@@ -59,7 +59,7 @@ struct TransferProgress {
 TransferProgress progressOf(int64_t received, int64_t total, int64_t runBytes, uint32_t elapsedMs);
 
 // One connection of a run: opened per request (redirects and restarts open it again).
-class TransferLink : public ByteSource {
+class TransferLink : public ReplySource {
  public:
   // Connects and sends request; false when no connection was made or the request not sent.
   virtual bool open(std::string_view host, int port, std::string_view request) = 0;
