@@ -28,6 +28,20 @@ if [ ! -f "$demo/sonarix.INI" ]; then
   printf '%s\r\n' '[Config]' 'IniVer=2' 'DupExecSonarix=0' \
     'ProbeAddress1=127.0.0.1' 'ProbeAddress2=127.0.0.1' 'ProbeAddress3=127.0.0.1' 'ProbeAddress4=127.0.0.1' \
     'ViewStartLogHelp=1' 'SearchAsYouType=1' >"$demo/sonarix.INI"
+  # The HTTP and FTP servers on free ports of 127.0.0.1 only, with one demo account (web listing,
+  # play and download of the sample group); nothing listens beyond this machine.
+  ports=$(/usr/bin/python3 -c 'import socket
+def free():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0)); return s.getsockname()[1]
+print(free(), free())')
+  set -- $ports
+  printf '%s\r\n' 'SupportHttpFg=1' "UploadPortNo=$1" 'ServerBindAddress=127.0.0.1' "FtpCtrlPortNo=$2" \
+    "FtpStartDataPortNo=$(($2 + 1))" '[RegistUserList]' '0=demo demo 131 0 -1 0 0 0 0 0 기본검색|데모 계정' '1=' |
+    iconv -f utf-8 -t cp949 >>"$demo/sonarix.INI"
+  # The account's password is stored hashed, as the program stores every password.
+  wine "$build/win/users_tool.exe" "$(winepath -w "$demo/sonarix.INI")" resave >/dev/null 2>&1 ||
+    echo "run-demo: the demo account was not rewritten hashed" >&2
 fi
 # The default listing templates and icons; files the operator changed stay as they are.
 mkdir -p "$demo/HTTPFS"
@@ -43,11 +57,14 @@ fi
 # The group list is the last file a refresh writes.
 if [ ! -f "$demo/기본검색.lst" ]; then
   echo "Building the catalogue of $demo/music"
-  # The console output is CP949.
-  { wine "$cli" refresh --ini "$(winepath -w "$demo/sonarix.INI")" || echo "run-demo: the catalogue was not built" >&2; } |
-    iconv -f cp949 -t utf-8 -c || true
+  # The console tool writes UTF-8.
+  wine "$cli" refresh --ini "$(winepath -w "$demo/sonarix.INI")" || echo "run-demo: the catalogue was not built" >&2
 fi
 cd "$demo"
+port=$(sed -n 's/^UploadPortNo=\([0-9]*\).*/\1/p' sonarix.INI | head -n1)
+if [ -n "$port" ] && grep -q '^SupportHttpFg=1' sonarix.INI; then
+  echo "The HTTP server of the demo: http://127.0.0.1:$port/ (account demo, password demo; loopback only)"
+fi
 
 if [ -n "${DISPLAY:-}" ]; then
   echo "Starting sonarix.exe on display $DISPLAY (settings: $demo/sonarix.INI)"
