@@ -261,7 +261,7 @@ def test_search_as_you_type(profile, window):
     gui.type_text(w.hwnd, SEARCH_TEXT, "hit")
     gui.wait_until(lambda: w.text(SEARCH_TEXT) == "hit")
     time.sleep(1.5)
-    assert w.text(FOUND_COUNT) == "0" and w.text(FIND) == FIND_TEXT, "off: typing alone searches nothing"
+    assert w.text(FOUND_COUNT) == "0" and w.text(commands.FIND) == FIND_TEXT, "off: typing alone searches nothing"
     assert w.close() == 0
 
     typing = profile([location], name="typing")
@@ -270,10 +270,10 @@ def test_search_as_you_type(profile, window):
                                        "FindGroup": group_section([location])})
     w = window(typing)
     gui.type_text(w.hwnd, SEARCH_TEXT, "hit")
-    gui.wait_until(lambda: w.text(FOUND_COUNT) == "30" and w.text(FIND) == FIND_TEXT)
+    gui.wait_until(lambda: w.text(FOUND_COUNT) == "30" and w.text(commands.FIND) == FIND_TEXT)
     assert len(w.rows()) == 30
     gui.type_text(w.hwnd, SEARCH_TEXT, "x")  # "hitx" finds nothing, and says nothing
-    gui.wait_until(lambda: w.text(FOUND_COUNT) == "0" and w.text(FIND) == FIND_TEXT)
+    gui.wait_until(lambda: w.text(FOUND_COUNT) == "0" and w.text(commands.FIND) == FIND_TEXT)
     time.sleep(0.5)
     assert w.no_message_box()
     assert w.close() == 0
@@ -284,11 +284,11 @@ def test_search_as_you_type(profile, window):
     (big / "sonarix.INI").write_bytes(ini.encode("cp949"))
     w = window(big)
     gui.type_text(w.hwnd, SEARCH_TEXT, "hit")
-    gui.wait_until(lambda: w.text(FIND) == STOP_TEXT and scanned(w) > 0)
+    gui.wait_until(lambda: w.text(commands.FIND) == STOP_TEXT and scanned(w) > 0)
     gui.type_text(w.hwnd, SEARCH_TEXT, "x")
     # The new search finds nothing, however long it runs; the button still stops it.
-    gui.wait_until(lambda: w.text(FIND) == STOP_TEXT and w.text(FOUND_COUNT) == "0", timeout=20)
-    gui.post_command(w.hwnd, FIND)
+    gui.wait_until(lambda: w.text(commands.FIND) == STOP_TEXT and w.text(FOUND_COUNT) == "0", timeout=20)
+    gui.post_command(w.hwnd, commands.FIND)
     w.wait_idle(timeout=60)
     assert w.text(FOUND_COUNT) == "0" and w.text(SEARCH_TEXT) == "hitx"
     assert w.no_message_box()
