@@ -1,0 +1,198 @@
+"""The folder listing pages of the real program under Wine, read by curl and Python's html.parser
+as a browser reads them: the root and folder pages, attribute files, sizes, escaped tags, sorting,
+and every link of every page leading somewhere."""
+import base64
+import html.parser
+import shutil
+import socket
+import subprocess
+import sys
+import time
+import urllib.parse
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import gui  # noqa: E402
+from test_shell import BASE_CONFIG, write_ini  # noqa: E402
+
+REPO = Path(__file__).resolve().parents[2]
+
+
+def free_port() -> int:
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def tagged_song(title: str, artist: str) -> bytes:
+    """A short file with a version-1 tag (CP949 fields)."""
+    def field(text, size):
+        return text.encode("cp949")[:size].ljust(size, b"\0")
+    return bytes(256) + b"TAG" + field(title, 30) + field(artist, 30) + field("", 30) + b"2001" + field("", 30) + b"\x0c"
+
+
+@pytest.fixture(scope="module")
+def site(tmp_path_factory):
+    gui.require_display()
+    base = tmp_path_factory.mktemp("listing")
+    app = base / "app"
+    app.mkdir()
+    shutil.copy(gui.win_exe("sonarix"), app / "sonarix.exe")
+    shutil.copytree(REPO / "httpfs" / "site" / "HTTPFS", app / "HTTPFS")
+    music = base / "music"
+    for name in ["with blank", "a&b", "c+d", "가요", "files only/sub", "hidden/below"]:
+        (music / name).mkdir(parents=True)
+        for folder in (music / name, (music / name).parent):
+            (folder / "song.mp3").write_bytes(tagged_song("노래", "가수"))
+    (music / "song.mp3").unlink()
+    (music / "tagged.mp3").write_bytes(tagged_song("<script>alert(1)</script>", "가수"))
+    (music / "note.___").write_bytes(b"a note")
+    with open(music / "huge.bin", "wb") as f:  # sparse: takes no room
+        f.seek(5_000_000_000 - 1)
+        f.write(b"\0")
+    (music / "files only" / "SONARIX.ATT").write_bytes(b"[Config]\r\nFolderAttr=1\r\n")
+    (music / "hidden" / "SONARIX.ATT").write_bytes(b"[Config]\r\nFolderAttr=4\r\n")
+    port = free_port()
+    write_ini(app / "sonarix.INI", {
+        "Config": {**BASE_CONFIG, "SupportHttpFg": "1", "UploadPortNo": str(port), "ServerBindAddress": "127.0.0.1"},
+        "FindGroup": {"0": "기본검색", "1": "", "기본검색": gui.win_path(music) + "\\*.*", "DefaulsGroup": "기본검색"},
+        "RegistUserList": {"0": "kim kimpass 131 0 -1 0 0 0 0 0 기본검색|시험 계정", "1": ""},
+    })
+    program = gui.start_program(app / "sonarix.exe", cwd=app)
+    try:
+        deadline = time.monotonic() + 60
+        while True:
+            try:
+                socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    pytest.fail("the server did not listen within 60 s")
+                time.sleep(0.5)
+        yield dict(port=port)
+    finally:
+        program.kill()
+
+
+def get(site, path):
+    """(status code, body text) of one logged-in request; pages are CP949."""
+    path = as_browser(path)
+    out = subprocess.run(["curl", "-s", "-u", "kim:kimpass", "--noproxy", "*", "--max-time", "30", "-o", "-",
+                          "-w", "\n%{http_code}", f"http://127.0.0.1:{site['port']}{path}"],
+                         capture_output=True, timeout=40, check=True).stdout
+    body, _, code = out.rpartition(b"\n")
+    return int(code), body.decode("cp949", "replace")
+
+
+def as_browser(path):
+    """A page address as a browser sends it from a euc-kr page: its bytes percent-encoded."""
+    return urllib.parse.quote(path, safe="/%?&=+", encoding="cp949")
+
+
+def status_of(site, path):
+    """The status code of a request, read from its head only (a file's body is not fetched)."""
+    path = as_browser(path)
+    auth = base64.b64encode(b"kim:kimpass").decode()
+    with socket.create_connection(("127.0.0.1", site["port"]), timeout=30) as s:
+        s.sendall(f"GET {path} HTTP/1.0\r\nAuthorization: Basic {auth}\r\n\r\n".encode("latin-1"))
+        head = b""
+        while b"\r\n" not in head:
+            chunk = s.recv(4096)
+            if not chunk:
+                break
+            head += chunk
+    return int(head.split(b" ", 2)[1]) if head.startswith(b"HTTP/") else 0
+
+
+class Page(html.parser.HTMLParser):
+    """The rows of the listing table (cell texts) and every link and image address."""
+
+    def __init__(self, text):
+        super().__init__()
+        self.rows, self.links, self.images = [], [], []
+        self._row = None
+        self.feed(text)
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "tr":
+            self._row = []
+        elif tag == "td" and self._row is not None:
+            self._row.append("")
+        elif tag == "a" and attrs.get("href"):
+            self.links.append(attrs["href"])
+        elif tag == "img" and attrs.get("src"):
+            self.images.append(attrs["src"])
+
+    def handle_endtag(self, tag):
+        if tag == "tr" and self._row:
+            self.rows.append([cell.strip() for cell in self._row])
+            self._row = None
+
+    def handle_data(self, data):
+        if self._row:
+            self._row[-1] += data
+
+    def names(self):
+        return [row[0] for row in self.rows]
+
+
+def test_root_and_folder_pages(site):
+    code, text = get(site, "/")
+    assert code == 200
+    root = Page(text)
+    assert "/0" in root.links and root.names() == ["music"]
+    assert "1 folders" in text
+
+    code, text = get(site, "/0")
+    assert code == 200
+    page = Page(text)
+    names = page.names()
+    assert {"with blank", "a&b", "c+d", "가요", "files only", "hidden"} <= set(names)
+    assert {"tagged.mp3", "note.___", "huge.bin"} <= set(names)
+    row = {r[0]: r for r in page.rows}
+    assert row["huge.bin"][1] == "5,000 M"
+    assert row["tagged.mp3"][4] == "<script>alert(1)</script>"  # shown as text ...
+    assert "<script>" not in text  # ... never as markup
+    assert '<a target=_blank href=/0/note.___><img src=/HOSTING/HTTPFS/TXT.GIF> note.___</a>' in text
+    assert "6 folders, 3 files, Total: " in text
+    assert "Sonarix HttpFS Ver 3.21" in text
+
+
+def test_attribute_files(site):
+    files_only = Page(get(site, "/0/files%20only")[1])
+    assert files_only.names() == ["song.mp3"], "FolderAttr 1: files, no subfolders"
+    assert Page(get(site, "/0/hidden")[1]).names() == [], "its own FolderAttr 4 sets neither 1 nor 2"
+    assert Page(get(site, "/0/hidden/below")[1]).names() == [], "a parent's 4 hides everything below it"
+
+
+def test_sorting_by_name_flips_its_direction(site):
+    get(site, "/0")  # without Sort: the state starts again
+    first = [n for n in Page(get(site, "/0?Sort=N")[1]).names() if n.endswith((".mp3", ".bin", ".___"))]
+    second = [n for n in Page(get(site, "/0?Sort=N")[1]).names() if n.endswith((".mp3", ".bin", ".___"))]
+    assert first == sorted(first, key=str.lower, reverse=True)
+    assert second == sorted(second, key=str.lower)
+
+
+def test_no_link_of_any_page_is_dead(site):
+    seen, queue, pages = set(), ["/"], 0
+    while queue:
+        address = queue.pop(0)
+        if address in seen:
+            continue
+        seen.add(address)
+        if address.upper().endswith((".GIF", ".PLS", ".MP3", ".BIN", ".___")):
+            assert status_of(site, address) == 200, address
+            continue
+        code, text = get(site, address)
+        assert code == 200, f"{address} answered {code}"
+        pages += 1
+        page = Page(text)
+        for link in page.links + page.images:
+            target = urllib.parse.urljoin(address, link)
+            if urllib.parse.urlsplit(target).query or "LOGOUT" in target.upper():
+                continue  # the sort links and the logout
+            queue.append(target)
+    assert pages >= 9, seen
