@@ -188,6 +188,13 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+std::string oneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  return line;
+}
+
 char* trim(char* text) {
   const std::string_view kept = trimmed(text);
   std::memmove(text, kept.data(), kept.size());

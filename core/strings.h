@@ -47,6 +47,9 @@ char* splitAtText(char* text, std::string_view separator);
 inline bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 // text without the blanks and tabs at both ends.
 std::string_view trimmed(std::string_view text);
+// text for one header, log or play-list line: control bytes (below 32, and DEL) become blanks, so
+// a name or tag can neither end the line nor add one.
+std::string oneLine(std::string_view text);
 // Removes blanks and tabs at both ends, in place; returns text.
 char* trim(char* text);
 // First byte above 32 (or the terminating NUL).

@@ -3,6 +3,7 @@
 #include "core/codings.h"
 #include "core/cp949.h"
 #include "core/files.h"
+#include "core/strings.h"
 #include "httpfs/server_identity.h"
 
 namespace sx {
@@ -19,13 +20,6 @@ std::string_view extensionOf(std::string_view path) {
 bool isMp3(std::string_view path) { return equalsNoCase(extensionOf(path), "mp3"); }
 
 }  // namespace
-
-std::string oneLine(std::string_view text) {
-  std::string line(text);
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
-  return line;
-}
 
 std::string_view contentTypeFor(std::string_view path, std::string_view userAgent) {
   static const struct {

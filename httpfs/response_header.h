@@ -45,7 +45,4 @@ std::string buildResponse(const ResponseHeader& header);
 // The icy-url line for an icy-name text ("icy-name:" and what follows), or "" without IcyUrl.
 std::string icyUrlLine(std::string_view icyUrl, int viewMini, std::string_view localStamp, std::string_view icyName);
 
-// A text from tags or names made safe for one header or playlist line: control bytes become blanks.
-std::string oneLine(std::string_view text);
-
 }  // namespace sx

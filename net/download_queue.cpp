@@ -4,6 +4,7 @@
 
 #include "core/codings.h"
 #include "core/cp949.h"
+#include "core/files.h"
 #include "core/scramble.h"
 #include "core/settings.h"
 
@@ -17,16 +18,6 @@ constexpr const char* kListSection = "DownloadList";
 constexpr size_t kSavedValueLimit = 2 * 520 + 32 + 278 + 16;
 
 bool retryable(int status) { return status == kDownloadWaiting || (status >= 9 && status != 401 && status != 404); }
-
-bool isDeviceName(std::string_view name) {
-  std::string base(name.substr(0, name.find('.')));
-  for (char& c : base)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-  for (const char* device : kDevices)
-    if (base == device) return true;
-  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
-}
 
 // A component a downloaded file may be given: no separator, drive, wildcard, quote or control
 // byte, no device name, not only dots and blanks, and no trailing dot or blank.

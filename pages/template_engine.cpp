@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "core/settings.h"
 #include "core/time_text.h"
+#include "serving/path_safety.h"
 
 namespace sx {
 
@@ -51,17 +52,6 @@ bool reserveText(std::string& text, size_t size) {
     return false;
   }
   return true;
-}
-
-// A board id, like any request segment that becomes part of a path, must be one plain name.
-bool isPlainFolderName(std::string_view name) {
-  if (name.empty()) return false;
-  bool onlyDotsAndBlanks = true;
-  for (unsigned char c : name) {
-    if (c < 32 || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) return false;
-    if (c != '.' && c != ' ') onlyDotsAndBlanks = false;
-  }
-  return !onlyDotsAndBlanks;
 }
 
 // Puts the loaded template text in text (reading the file when the source names one).
@@ -219,7 +209,8 @@ std::optional<std::string> templateFolder(TemplateKind kind, std::string_view pl
     case TemplateKind::SongText:
       return folder + "SONGTEXT\\";
     case TemplateKind::Board:
-      if (!isPlainFolderName(place)) return std::nullopt;
+      // A board id comes from a request: one plain folder name, never a path.
+      if (checkComponent(place) != PathVerdict::Ok) return std::nullopt;
       return folder + "BOARD\\" + std::string(place) + "\\";
     case TemplateKind::Listing:
       return folder + std::string(place);
@@ -233,7 +224,7 @@ std::optional<std::string> readTemplate(std::string_view fileName, TemplateKind 
   // A refused board id is not repeated in the page.
   const std::string path = folder.value_or(dataBaseFolder(webHostingFolder) + "BOARD\\") + std::string(fileName);
   File file;
-  if (!folder || !isPlainFolderName(fileName) || !file.open(path, File::Mode::Read)) {
+  if (!folder || checkComponent(fileName) != PathVerdict::Ok || !file.open(path, File::Mode::Read)) {
     error = formatString(600, "'%s'을 열 수 없습니다.", path);
     return std::nullopt;
   }

@@ -2,6 +2,7 @@
 
 #include "core/cp949.h"
 #include "core/cp949_unicode.h"
+#include "core/files.h"
 
 namespace sx {
 
@@ -32,20 +33,6 @@ unsigned char foldTrail(unsigned char lead, unsigned char trail) {
       return static_cast<unsigned char>(trail + range.step);
   }
   return trail;
-}
-
-bool isDeviceName(std::string_view name) {
-  // The system ignores an extension and blanks before it: "CON.txt" and "NUL .mp3" are devices.
-  size_t dot = name.find('.');
-  std::string_view base = name.substr(0, dot);
-  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  static constexpr std::string_view kNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-  for (std::string_view device : kNames) {
-    if (equalsNoCase(base, device)) return true;
-  }
-  if (base.size() == 4 && base[3] >= '1' && base[3] <= '9')
-    return equalsNoCase(base.substr(0, 3), "COM") || equalsNoCase(base.substr(0, 3), "LPT");
-  return false;
 }
 
 // "~" and digits up to the end or a ".": the shape of a generated short name.

@@ -3,19 +3,13 @@
 #include "core/format.h"
 #include "core/fsys.h"
 #include "core/lifetime_slot.h"
+#include "core/strings.h"
 
 namespace sx {
 
 namespace {
 
 LifetimeSlot<ServerLog> slot;
-
-std::string field(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
-  return out;
-}
 
 }  // namespace
 
@@ -26,9 +20,9 @@ void closeServerLog() { slot.close(); }
 std::string serverLogLine(const ServerLogEntry& e) {
   std::string line = formatString(40, "%d-%02d-%02d %02d:%02d:%02d ", e.time.year, e.time.month, e.time.day,
                                   e.time.hour, e.time.minute, e.time.second);
-  line += field(e.userId);
-  if (!e.cedingUserId.empty()) line += "[" + field(e.cedingUserId) + "]";
-  line += " (" + field(e.address) + ") [" + (e.play ? "P" : "U") + "]" + field(e.path) + "\r\n";
+  line += oneLine(e.userId);
+  if (!e.cedingUserId.empty()) line += "[" + oneLine(e.cedingUserId) + "]";
+  line += " (" + oneLine(e.address) + ") [" + (e.play ? "P" : "U") + "]" + oneLine(e.path) + "\r\n";
   return line;
 }
 

@@ -10,6 +10,7 @@ import atexit
 import json
 import os
 import pathlib
+import socket
 import subprocess
 import tempfile
 import time
@@ -344,3 +345,23 @@ def screenshot(path) -> pathlib.Path:
     if proc.returncode != 0:
         raise DriverError(proc.stderr.strip() or "screenshot failed")
     return path
+
+
+def free_port() -> int:
+    """A TCP port of 127.0.0.1 that nothing listens on now."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def wait_listening(port: int, timeout: float = 60) -> bool:
+    """Waits until something accepts connections on 127.0.0.1:port; False after the time-out."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return True
+        except OSError:
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.5)

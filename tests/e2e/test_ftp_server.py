@@ -30,12 +30,6 @@ def write_ini(path: pathlib.Path, sections: dict):
     path.write_bytes("\r\n".join(lines).encode("cp949"))
 
 
-def free_port() -> int:
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
 def make_profile(root: pathlib.Path, share: pathlib.Path, name: str) -> pathlib.Path:
     """A program folder whose settings run the FTP server on CONTROL_PORT with the account
     kim/kimpass, whose share "music" (every right) is share, and web/webpass without the FTP right."""
@@ -48,7 +42,7 @@ def make_profile(root: pathlib.Path, share: pathlib.Path, name: str) -> pathlib.
             **{f"ProbeAddress{i}": "127.0.0.1" for i in range(1, 5)},
             # The HTTP server starts with it: on its own free loopback port, so that only the FTP
             # port is shared between two profiles.
-            "SupportHttpFg": "1", "UploadPortNo": str(free_port()), "ServerBindAddress": "127.0.0.1",
+            "SupportHttpFg": "1", "UploadPortNo": str(gui.free_port()), "ServerBindAddress": "127.0.0.1",
             "FtpCtrlPortNo": str(CONTROL_PORT),
             "FtpStartDataPortNo": str(CONTROL_PORT + 1), "MaxFtpConnQty": str(MAX_CONNECTIONS),
             "FtpConnTimeoutStr": str(IDLE_MS),

@@ -23,12 +23,6 @@ DEMAND = ('HTTP/1.0 401 Unauthorized\r\nContent-Type: text/html\r\n'
           'WWW-authenticate: basic realm="Sonarix HttpFS"\r\n\r\n')
 
 
-def free_port() -> int:
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 @pytest.fixture(scope="module")
 def server(tmp_path_factory):
     gui.require_display()
@@ -47,7 +41,7 @@ def server(tmp_path_factory):
     shutil.copyfile(song, app / "HTTPFS" / "hosted.mp3")
     shutil.copyfile(song, app / "webplay.mp3")  # the web-play folder is the program's own
     (base / "secret.txt").write_bytes(b"outside the shared folders")
-    port = free_port()
+    port = gui.free_port()
     folder = gui.win_path(music)
     write_ini(app / "sonarix.INI", {
         "Config": {**BASE_CONFIG, "SupportHttpFg": "1", "UploadPortNo": str(port), "MakeDownloadLogFg": "1",
@@ -58,15 +52,8 @@ def server(tmp_path_factory):
     })
     program = gui.start_program(app / "sonarix.exe", cwd=app)
     try:
-        deadline = time.monotonic() + 60
-        while True:
-            try:
-                socket.create_connection(("127.0.0.1", port), timeout=1).close()
-                break
-            except OSError:
-                if time.monotonic() > deadline:
-                    pytest.fail("the server did not listen within 60 s")
-                time.sleep(0.5)
+        if not gui.wait_listening(port):
+            pytest.fail("the server did not listen within 60 s")
         yield dict(port=port, app=app, song=song, song_path=gui.win_path(song), big_path=gui.win_path(big), secret=gui.win_path(base / "secret.txt"),
                    base=base)
     finally:

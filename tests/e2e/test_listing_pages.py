@@ -7,7 +7,6 @@ import shutil
 import socket
 import subprocess
 import sys
-import time
 import urllib.parse
 from pathlib import Path
 
@@ -18,12 +17,6 @@ import gui  # noqa: E402
 from test_shell import BASE_CONFIG, write_ini  # noqa: E402
 
 REPO = Path(__file__).resolve().parents[2]
-
-
-def free_port() -> int:
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def tagged_song(title: str, artist: str) -> bytes:
@@ -54,7 +47,7 @@ def site(tmp_path_factory):
         f.write(b"\0")
     (music / "files only" / "SONARIX.ATT").write_bytes(b"[Config]\r\nFolderAttr=1\r\n")
     (music / "hidden" / "SONARIX.ATT").write_bytes(b"[Config]\r\nFolderAttr=4\r\n")
-    port = free_port()
+    port = gui.free_port()
     write_ini(app / "sonarix.INI", {
         "Config": {**BASE_CONFIG, "SupportHttpFg": "1", "UploadPortNo": str(port), "ServerBindAddress": "127.0.0.1"},
         "FindGroup": {"0": "기본검색", "1": "", "기본검색": gui.win_path(music) + "\\*.*", "DefaulsGroup": "기본검색"},
@@ -62,15 +55,8 @@ def site(tmp_path_factory):
     })
     program = gui.start_program(app / "sonarix.exe", cwd=app)
     try:
-        deadline = time.monotonic() + 60
-        while True:
-            try:
-                socket.create_connection(("127.0.0.1", port), timeout=1).close()
-                break
-            except OSError:
-                if time.monotonic() > deadline:
-                    pytest.fail("the server did not listen within 60 s")
-                time.sleep(0.5)
+        if not gui.wait_listening(port):
+            pytest.fail("the server did not listen within 60 s")
         yield dict(port=port)
     finally:
         program.kill()
