@@ -241,6 +241,7 @@ run_e2e() {
     WINEPREFIX="${lane_prefixes[0]}" DISPLAY="${lane_displays[0]}" \
     "$python" -m pytest "${args[@]}" "$root/tests/e2e"
   rc=$?
+  [ -d "$build/test-artefacts" ] && echo "test artefacts (screenshots): $build/test-artefacts"
   [ $rc -eq 5 ] && { echo "no end-to-end tests yet"; return 0; }
   return $rc
 }

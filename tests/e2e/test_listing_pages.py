@@ -1,8 +1,10 @@
 """The folder listing pages of the real program under Wine, read by curl and Python's html.parser
 as a browser reads them: the root and folder pages, attribute files, sizes, escaped tags, sorting,
-and every link of every page leading somewhere."""
+and every link of every page leading somewhere; then headless Chromium renders them."""
 import base64
 import html.parser
+import json
+import os
 import shutil
 import socket
 import subprocess
@@ -17,6 +19,7 @@ import gui  # noqa: E402
 from test_shell import BASE_CONFIG, write_ini  # noqa: E402
 
 REPO = Path(__file__).resolve().parents[2]
+ARTEFACTS = REPO / "build" / "test-artefacts"
 
 
 def tagged_song(title: str, artist: str) -> bytes:
@@ -182,3 +185,70 @@ def test_no_link_of_any_page_is_dead(site):
                 continue  # the sort links and the logout
             queue.append(target)
     assert pages >= 9, seen
+
+
+# Headless, and kept off every network but loopback: no name is resolved, no proxy is asked.
+CHROMIUM_FLAGS = [
+    "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--disable-default-apps", "--no-default-browser-check",
+    "--metrics-recording-only", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+    "--proxy-server=direct://", "--window-size=1024,768",
+]
+
+
+def chromium(profile, *args):
+    """Chromium's standard output for one run; its profile, and all else it writes, in PROFILE."""
+    if not shutil.which("chromium"):
+        pytest.fail("chromium is missing: run tools/install-deps.sh")
+    run = subprocess.run(["chromium", *CHROMIUM_FLAGS, f"--user-data-dir={profile}", *args],
+                         capture_output=True, timeout=90, env={**os.environ, "HOME": str(profile)})
+    assert run.returncode == 0, run.stderr.decode("utf-8", "replace")[-2000:]
+    return run.stdout.decode("utf-8")
+
+
+def image_sizes(profile, addresses):
+    """{address: [natural width, height]} of images as Chromium decodes them ([0, 0]: broken)."""
+    probe = profile / "probe.html"
+    probe.write_text("<body>" + "".join(f'<img src="{a}">' for a in addresses) +
+                     "<script>onload = () => document.body.insertAdjacentHTML('beforeend', '<pre id=sizes>' +"
+                     " JSON.stringify([...document.images].map(i => [i.src, i.naturalWidth, i.naturalHeight]))"
+                     " + '</pre>')</script>", encoding="utf-8")
+    dom = chromium(profile, "--virtual-time-budget=10000", "--dump-dom", probe.as_uri())
+    sizes = dom.split("<pre id=\"sizes\">", 1)[1].split("</pre>", 1)[0]
+    return {src: [w, h] for src, w, h in json.loads(html.unescape(sizes))}
+
+
+def png_colours(path):
+    """(width, height, distinct colours) of a PNG, by ImageMagick."""
+    out = subprocess.run(["identify", "-format", "%w %h %k", str(path)], capture_output=True, text=True,
+                         timeout=60, check=True).stdout
+    return tuple(int(n) for n in out.split())
+
+
+def test_chromium_renders_the_listing(site, tmp_path):
+    """A browser logs in with the account in the address, answering the server's log-in demand,
+    and renders the root and folder pages with their rows, Korean names, links and icons."""
+    assert get(site, "/0/LOGOUT.CMD")[0] == 200  # the address login comes from the browser itself
+    origin = f"http://127.0.0.1:{site['port']}"
+    logged_in = f"http://kim:kimpass@127.0.0.1:{site['port']}"
+    root = Page(chromium(tmp_path, "--dump-dom", logged_in + "/"))
+    assert root.names() == ["music"] and "/0" in root.links
+
+    folder = Page(chromium(tmp_path, "--dump-dom", logged_in + "/0"))
+    assert {"with blank", "a&b", "c+d", "가요", "files only", "hidden", "tagged.mp3", "huge.bin"} <= set(folder.names())
+    assert len(folder.images) > len(folder.rows), "an icon in every row, and the up and listen-all icons"
+    korean = next(link for link in folder.links if urllib.parse.unquote(link, encoding="cp949").endswith("/가요"))
+    below = Page(chromium(tmp_path, "--dump-dom", origin + urllib.parse.urljoin("/0", korean)))
+    assert below.names() == ["song.mp3"]
+
+    icons = sorted({origin + urllib.parse.urljoin("/0", src) for src in folder.images})
+    sizes = image_sizes(tmp_path, icons)
+    assert sorted(sizes) == icons and all(w > 0 and h > 0 for w, h in sizes.values()), sizes
+
+    ARTEFACTS.mkdir(parents=True, exist_ok=True)
+    shot = ARTEFACTS / "listing-folder.png"
+    shot.unlink(missing_ok=True)
+    chromium(tmp_path, f"--screenshot={shot}", origin + "/0")
+    print(f"screenshot of the folder page: {shot}")
+    width, height, colours = png_colours(shot)
+    assert (width, height) == (1024, 768) and colours > 16, f"{shot}: {width}x{height}, {colours} colours"
