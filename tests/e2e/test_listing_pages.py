@@ -187,7 +187,8 @@ def test_no_link_of_any_page_is_dead(site):
     assert pages >= 9, seen
 
 
-# Headless, and kept off every network but loopback: no name is resolved, no proxy is asked.
+# Headless, and kept off every network but loopback: no name is resolved, no proxy is asked (its
+# IPv6 reachability probe only connects a UDP socket, which sends nothing).
 CHROMIUM_FLAGS = [
     "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--disable-default-apps", "--no-default-browser-check",
