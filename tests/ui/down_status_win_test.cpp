@@ -18,6 +18,7 @@
 #include "net/power_off_win.h"
 #include "net/res/down_status_ids.h"
 #include "tests/support/main_window_fixture_win.h"
+#include "tests/support/standin_win.h"
 #include "tests/support/temp_folder.h"
 #include "ui/main_timers.h"
 #include "wingui/listview_win.h"
@@ -216,6 +217,40 @@ TEST(DownStatusWindow, ListsRefreshesSortsAndActsOnTheSelection) {
   char stored[128] = "";
   settings.readText("DlgPos", "DownStatusWnd1001", stored, sizeof stored);
   EXPECT_NE(std::string(stored), "");
+  EXPECT_TRUE(fixture.exitAndWait());
+}
+
+// "윈엠목록추가" and "윈엠에재생" hand the files to the running player; a file still being received
+// goes as its working file only when the user says so.
+TEST(DownStatusWindow, PlayerCommandsHandTheFilesToThePlayer) {
+  if (!sxtest::haveDisplay()) GTEST_SKIP() << "NOT TESTED: no X display for windows; run this binary under xvfb-run -a";
+  ASSERT_EQ(FindWindowW(L"Winamp v1.x", nullptr), nullptr) << "another player window is open";
+  sxtest::StandIn player;
+  ASSERT_TRUE(player.start({}));
+  sxtest::TempFolder folder("downplay");
+  sx::Settings settings(folder.file("sonarix.INI"));
+  sxtest::MainWindowFixture fixture(settings);
+  HWND main = fixture.open();
+  ASSERT_NE(main, nullptr);
+  const ItemPtr receiving = addItem("http://127.0.0.1:1/a.mp3", sx::kDownloadReceiving, 0, 10, 0);
+  PostMessageW(main, WM_COMMAND, CMD_DOWNLOAD_STATUS, 0);
+  ASSERT_TRUE(pumpUntil([] { return statusWindow() != nullptr; }, 5000));
+  HWND window = statusWindow();
+  sx::selectRow(GetDlgItem(window, IDC_DOWN_LIST), 0);
+
+  const std::string question =
+      "받고 있는 파일을 재생하면 다 받은 후에 원래 이름으로 변경을 못합니다\n[예] 지금 당장 재생\n[아니오] 다 받은 후에 재생";
+  auto handed = [&](const std::string& path) {
+    return "copydata 100 " + std::to_string(path.size() + 1) + " " + path;
+  };
+  EXPECT_EQ(commandWithAnswers(window, IDC_ENQUEUE_DOWN, {IDYES}), std::vector<std::string>{question});
+  EXPECT_TRUE(player.waitForLine(handed("Z:\\nowhere\\x.mp3.mini")));
+  EXPECT_EQ(commandWithAnswers(window, IDC_PLAY_DOWN, {IDNO}), std::vector<std::string>{question});
+  EXPECT_TRUE(player.waitForLine(handed("Z:\\nowhere\\x.mp3")));
+  EXPECT_TRUE(player.waitForLine("command 40045"));  // and it plays
+  receiving->status = sx::kDownloadComplete;  // a finished file goes without a question
+  EXPECT_EQ(commandWithAnswers(window, IDC_ENQUEUE_DOWN, {IDOK}), std::vector<std::string>{});
+  sx::downloadManager()->queue().prune(true, false);
   EXPECT_TRUE(fixture.exitAndWait());
 }
 
