@@ -210,13 +210,33 @@ TEST(DownStatusWindow, ListsRefreshesSortsAndActsOnTheSelection) {
   EXPECT_EQ(settings.readInt("Config", "DeleteDownloadOk", 1), 0);
   EXPECT_FALSE(sx::powerOff().option());
 
-  // Closing keeps the size and the column widths, and frees the slot.
+  // A larger window: the list grows both ways, the close button follows the corner, the buttons
+  // on the left only go down. Closing keeps the place, the size and the column widths.
+  auto rectOf = [&](int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(window, id), &r);
+    return r;
+  };
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  const RECT list0 = rectOf(IDC_DOWN_LIST), close0 = rectOf(IDCANCEL), all0 = rectOf(IDC_DELETE_ALL);
+  MoveWindow(window, frame.left, frame.top, frame.right - frame.left + 100, frame.bottom - frame.top + 60, TRUE);
+  sxtest::pump(200);
+  const RECT list1 = rectOf(IDC_DOWN_LIST), close1 = rectOf(IDCANCEL), all1 = rectOf(IDC_DELETE_ALL);
+  EXPECT_EQ(list1.right - list1.left, list0.right - list0.left + 100);
+  EXPECT_EQ(list1.bottom - list1.top, list0.bottom - list0.top + 60);
+  EXPECT_EQ(close1.left - close0.left, 100);
+  EXPECT_EQ(close1.top - close0.top, 60);
+  EXPECT_EQ(all1.left, all0.left);
+  EXPECT_EQ(all1.top - all0.top, 60);
   SendMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_FALSE(sx::modelessTable().contains(window));
   char stored[128] = "";
   settings.readText("DlgPos", "DownStatusWnd1001", stored, sizeof stored);
   EXPECT_NE(std::string(stored), "");
+  settings.readText("DlgPos", "DownStatusWnd", stored, sizeof stored);
+  EXPECT_NE(std::string(stored).find(std::to_string(frame.right - frame.left + 100)), std::string::npos) << stored;
   EXPECT_TRUE(fixture.exitAndWait());
 }
 
