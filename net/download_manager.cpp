@@ -19,6 +19,14 @@ void DownloadManager::timerPass(const RunState& run, bool deleteDownloadOk) {
   for (auto& item : queue_.schedule()) start_(queue_, std::move(item), control_);
 }
 
+void DownloadManager::prune(bool deleteDownloadOk) { discard(queue_.prune(false, deleteDownloadOk)); }
+
+bool DownloadManager::restart(const std::shared_ptr<DownloadItem>& item) {
+  if (!item || !queue_.claimRestart(*item)) return false;
+  start_(queue_, item, control_);
+  return true;
+}
+
 void DownloadManager::discard(const std::vector<std::shared_ptr<DownloadItem>>& removed) {
   if (!deletePartialFiles) return;
   for (const auto& item : removed) {

@@ -4,6 +4,7 @@
 
 #include "core/run_state.h"
 #include "net/download_transfer.h"
+#include "net/power_off.h"
 #include "net/winsock_win.h"
 
 namespace sx {
@@ -38,7 +39,8 @@ void startTransferThread(DownloadQueue& queue, std::shared_ptr<DownloadItem> ite
   std::thread([&queue, item = std::move(item), control] {
     {
       SocketLink link;
-      runTransfer(*item, queue, link, control);
+      const int status = runTransfer(*item, queue, link, control);
+      if (status == kDownloadComplete || status == kDownloadCompleteNotRenamed) powerOff().transferFinished();
     }
     item->running = false;
     --runState().activeTransferThreads;

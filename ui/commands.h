@@ -25,6 +25,8 @@ enum class CommandKind {
   BackupCd,         // CMD_READ_BACKUP_CD, CMD_MERGE_CD_CATALOGUES
   SearchDialog,     // CMD_SEARCH_TARGETS, CMD_SEARCH_METHOD
   ResumeDownloads,  // CMD_RESUME_DOWNLOADS: the saved download list goes back to the queue
+  DownloadStatus,   // CMD_DOWNLOAD_STATUS: the download status window
+  PowerOffNotice,   // CMD_POWER_OFF: the power-off countdown's notice, one at a time
   NotYet,           // a function that comes later: the shared notice
   NotYetText,       // the same for a posted command whose lParam is a counted text to free
 };

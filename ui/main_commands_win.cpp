@@ -1,6 +1,9 @@
 // The main window's command table: every WM_COMMAND the program gives arrives here.
 #include <windows.h>
 
+#include "cast/cast_settings.h"
+#include "cast/winamp_win.h"
+#include "catalog/catalog_settings.h"
 #include "catalog/cd_dialogs_win.h"
 #include "catalog/location_dialogs_win.h"
 #include "catalog/refresh_dialog_win.h"
@@ -11,7 +14,9 @@
 #include "core/memory.h"
 #include "core/process_win.h"
 #include "core/settings.h"
+#include "net/down_status_win.h"
 #include "net/download_manager_win.h"
+#include "net/power_off_win.h"
 #include "ui/commands.h"
 #include "ui/main_timers.h"
 #include "ui/main_window_win.h"
@@ -23,6 +28,7 @@
 #include "wingui/listview_win.h"
 #include "wingui/modeless_table.h"
 #include "wingui/toolkit_settings.h"
+#include "wingui/wait_stop_win.h"
 
 namespace sx {
 
@@ -64,6 +70,19 @@ void onFind(HWND dialog) {
       startSearch(dialog);
       break;
   }
+}
+
+// The status window's player commands go to the player the main window's buttons use.
+DownStatusOptions downStatusOptions(HWND dialog) {
+  DownStatusOptions options;
+  options.copySubDirLevel = catalogSettings().copySubDirLevel;
+  options.playerRunning = [] { return findWinamp() != nullptr; };
+  options.handToPlayer = [dialog](const std::vector<std::string>& files, bool play) {
+    if (!play) return addFiles(files);
+    return playNow(files, castSettings().noUseFadeout == 0,
+                   [dialog](std::string_view title, const StopProbe& probe) { waitForStop(dialog, title, probe); });
+  };
+  return options;
 }
 
 void onEscape(HWND dialog) {
@@ -161,6 +180,12 @@ void onMainCommand(HWND dialog, int id, int code, LPARAM lParam) {
     case CommandKind::ResumeDownloads:
       if (DownloadManager* downloads = downloadManager())
         downloads->resume(toolkitSettings(), toolkitSettings().readInt("Config", "ContinueDownloadFg", 1) != 0);
+      return;
+    case CommandKind::DownloadStatus:
+      openDownStatusWindow(dialog, modelessSlots(), downStatusOptions(dialog));
+      return;
+    case CommandKind::PowerOffNotice:
+      openPowerOffNotice(dialog, modelessSlots());
       return;
     case CommandKind::NotYet:
       showNotAvailable(entry.name);

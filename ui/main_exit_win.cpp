@@ -3,6 +3,7 @@
 
 #include "catalog/list_builder.h"
 #include "catalog/refresh_dialog_win.h"
+#include "core/command_ids.h"
 #include "core/data_folders.h"
 #include "core/wintext_win.h"
 #include "ftp/ftp_server_win.h"
@@ -15,6 +16,7 @@
 #include "wingui/dialog_hook_win.h"
 #include "wingui/listview_win.h"
 #include "wingui/modeless_table.h"
+#include "wingui/program_window_win.h"
 #include "wingui/toolkit_settings.h"
 #include "wingui/wait_stop_win.h"
 
@@ -43,9 +45,12 @@ INT_PTR CALLBACK exitDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       if (id != IDC_EXIT_NOW && id != IDC_EXIT_AFTER && id != IDCANCEL) return FALSE;
       context->choice = id == IDC_EXIT_NOW ? ExitChoice::Now : id == IDC_EXIT_AFTER ? ExitChoice::AfterDone
                                                                                    : ExitChoice::Cancel;
-      // The server status and download status windows would open here for running transfers;
-      // they come with the server and the download manager.
-      const ExitDialogStep step = context->model.choose(context->choice, false, false);
+      // The server status window would open here for a server sending files; it comes with the
+      // server's administration.
+      DownloadManager* downloads = downloadManager();
+      const bool receiving = downloads && downloads->queue().receivingTransfers() > 0;
+      const ExitDialogStep step = context->model.choose(context->choice, false, receiving);
+      if (step.openDownloadStatus) PostMessageW(mainWindow(), WM_COMMAND, CMD_DOWNLOAD_STATUS, 0);
       if (step.close) {
         EndDialog(dialog, IDCANCEL);
         return TRUE;

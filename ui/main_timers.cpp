@@ -1,6 +1,7 @@
 #include "ui/main_timers.h"
 
 #include "core/cp949.h"
+#include "net/power_off.h"
 
 namespace sx {
 
@@ -43,6 +44,20 @@ void StatusLineHold::wrote(std::string_view text) {
 
 std::string playerTitleText(std::string_view title) {
   return std::string(title.substr(0, boundaryLength(title, kPlayerTitleLength)));
+}
+
+bool transfersKeepPowerOn(const std::vector<ConnectionView>& connections,
+                          const std::vector<std::shared_ptr<DownloadItem>>& downloads) {
+  constexpr int kFirstUploadState = 11, kLastUploadState = 19;
+  for (const ConnectionView& connection : connections) {
+    const int status = connection.status;
+    if (status == kStatusSendingDownload || status == kStatusSendingPlay ||
+        (status >= kFirstUploadState && status <= kLastUploadState))
+      return true;
+  }
+  for (const auto& item : downloads)
+    if (downloadKeepsPowerOn(item->status)) return true;
+  return false;
 }
 
 }  // namespace sx

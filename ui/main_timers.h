@@ -1,7 +1,12 @@
 // The main window's timers and what timers 1 and 2 do about the player window, without windows.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "httpfs/connection_store.h"
+#include "net/download_queue.h"
 
 namespace sx {
 
@@ -46,5 +51,11 @@ class StatusLineHold {
 
 // The player's title as the status line shows it: up to 127 bytes, cut at a character boundary.
 std::string playerTitleText(std::string_view title);
+
+// Timer 2's power-off watch: a server connection sending a file (for download or play) or
+// receiving one (the remote upload and write commands), or a download under way, keeps the
+// computer on and disarms the countdown.
+bool transfersKeepPowerOn(const std::vector<ConnectionView>& connections,
+                          const std::vector<std::shared_ptr<DownloadItem>>& downloads);
 
 }  // namespace sx

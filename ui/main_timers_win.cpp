@@ -7,10 +7,14 @@
 #include "cast/mixer_win.h"
 #include "cast/program_run_win.h"
 #include "cast/winamp_win.h"
+#include "core/command_ids.h"
 #include "core/wintext_win.h"
+#include "httpfs/connection_store.h"
 #include "httpfs/http_server_win.h"
 #include "net/download_manager_win.h"
 #include "net/download_settings.h"
+#include "net/power_off.h"
+#include "net/power_off_win.h"
 #include "ui/main_timers.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
@@ -70,6 +74,28 @@ void watchPlayer(HWND dialog) {
   }
 }
 
+// While the power-off countdown is armed: disarmed by a transfer in progress, else the notice
+// opens on the first pass and the computer goes off when the count has run out.
+void watchPowerOff(HWND dialog) {
+  PowerOff& power = powerOff();
+  if (!power.armed()) return;
+  const ConnectionStore* connections = httpConnections();
+  DownloadManager* downloads = downloadManager();
+  const bool busy = transfersKeepPowerOn(connections ? connections->snapshot() : std::vector<ConnectionView>{},
+                                         downloads ? downloads->queue().items() : std::vector<std::shared_ptr<DownloadItem>>{});
+  switch (power.pass(busy)) {
+    case PowerOff::Step::OpenNotice:
+      PostMessageW(dialog, WM_COMMAND, CMD_POWER_OFF, 0);
+      break;
+    case PowerOff::Step::ShutDown:
+      shutDownComputer();
+      break;
+    case PowerOff::Step::None:
+    case PowerOff::Step::Count:
+      break;
+  }
+}
+
 void housekeeping(HWND dialog) {
   watchPlayer(dialog);
   // The ended server connections go (all of them under a forced close) and the download queue
@@ -81,6 +107,7 @@ void housekeeping(HWND dialog) {
     flags.forceCloseConnections = false;
     flags.forceCancelDownloads = false;
   }
+  watchPowerOff(dialog);
 }
 
 void minuteTick() {

@@ -1,5 +1,6 @@
 """The program's own download list under Wine: a saved list resumes at start-up on the 950 ms
-timer against the stand-in site on 127.0.0.1, and the exit saves what is left unfinished."""
+timer against the stand-in site on 127.0.0.1, the status window shows it, and the exit saves what
+is left unfinished."""
 import re
 import subprocess
 import sys
@@ -7,6 +8,7 @@ import time
 
 import pytest
 
+import commands
 import gui
 from test_shell import MAIN_CLASS, profile, read_ini, start, close_and_wait, write_ini, BASE_CONFIG  # noqa: F401
 
@@ -74,7 +76,19 @@ def test_saved_list_resumes_and_the_rest_is_saved_at_exit(profile, site, tmp_pat
             time.sleep(0.3)
         assert (down / "music" / "song.mp3").read_bytes() == site["data"]
         assert "Range: bytes=10000-" in site["log"].read_bytes().decode("latin-1")
-        time.sleep(2)  # the 404 answer comes in the next passes
+        # The status window: one row per item, the finished one and the one the server lost.
+        gui.post_command(hwnd, commands.DOWNLOAD_STATUS)
+        status = gui.wait_window("SonarixDownStatusWnd", pid=program.pid)
+        assert gui.get_text(status) == "받고 있는 상황"
+        rows = []
+
+        def both_settled():
+            rows[:] = [r["texts"] for r in gui.list_items(status, 1001)]
+            return [r[5] for r in rows] == ["다운로드 완료", "오류: 서버에서 파일이 없어졌습니다"]
+
+        assert gui.wait_until(both_settled, timeout=20), rows
+        assert [r[:2] for r in rows] == [["127.0.0.1", "music/song.mp3"], ["127.0.0.1", "music/gone.mp3"]]
+        assert rows[0][3] == "100.00%"
         assert close_and_wait(program, hwnd) == 0
     finally:
         program.kill()

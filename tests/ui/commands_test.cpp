@@ -34,6 +34,8 @@ TEST(Commands, TableKinds) {
       {CMD_OPTIONS, CommandKind::NotYet},
       {CMD_PLAY, CommandKind::ResultAction},
       {CMD_RESUME_DOWNLOADS, CommandKind::ResumeDownloads},
+      {CMD_DOWNLOAD_STATUS, CommandKind::DownloadStatus},
+      {CMD_POWER_OFF, CommandKind::PowerOffNotice},
       {IDC_TITLE, CommandKind::Unknown},  // controls that give no command
       {IDC_STATUS_LINE, CommandKind::Unknown},
       {CMD_LOCATION_MANAGER, CommandKind::LocationManager},

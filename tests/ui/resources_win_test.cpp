@@ -17,6 +17,7 @@
 
 #include "core/wintext_win.h"
 #include "core/command_ids.h"
+#include "net/res/down_status_ids.h"
 #include "ui/res/main_ids.h"
 
 namespace {
@@ -53,11 +54,12 @@ void prepareClasses() {
     wc.lpszClassName = L"ViewAniGifWndCtrl";
     ASSERT_NE(RegisterClassExW(&wc), 0);
   }
-  if (!GetClassInfoExW(module(), L"SonarixPlayToWinAmp", &wc)) {
+  for (const wchar_t* name : {L"SonarixPlayToWinAmp", L"SonarixDownStatusWnd"}) {
+    if (GetClassInfoExW(module(), name, &wc)) continue;
     wc.lpfnWndProc = DefDlgProcW;
     wc.cbWndExtra = DLGWINDOWEXTRA + 30;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"SonarixPlayToWinAmp";
+    wc.lpszClassName = name;
     ASSERT_NE(RegisterClassExW(&wc), 0);
   }
 }
@@ -145,6 +147,8 @@ const DialogCase kDialogs[] = {
     {IDD_WAIT_STOP, "WaitFinishThread", "중단하고 있습니다", false, IDCANCEL},
     {IDD_RICH_MESSAGE, "MyMessageBox", nullptr, false, IDCANCEL},
     {IDD_WAIT_ONLINE, "WaitForOnline", "Sonarix", false, IDCANCEL},
+    {IDD_DOWN_STATUS, "DownStatusWnd", "받고 있는 상황", true, IDCANCEL},
+    {IDD_WAIT_POWER_OFF, "WaitPowerOff", "컴퓨터 전원을 끕니다", false, IDCANCEL},
 };
 
 enum class Kind { Edit, ReadOnlyEdit, DropDown, DropList, Push, Radio, Check, Text, Icon, Rich, BareRich, Tabs, List, Strip };
@@ -197,6 +201,16 @@ const ControlCase kControls[] = {
     {IDD_WAIT_STOP, IDCANCEL, Kind::Push, "중단"},
     {IDD_WAIT_ONLINE, IDC_DIALOG_TEXT, Kind::Text, "인터넷이 연결되기를 기다리고 있습니다"},
     {IDD_WAIT_ONLINE, IDCANCEL, Kind::Push, "오프라인 모드로 동작"},
+    {IDD_DOWN_STATUS, IDC_DOWN_LIST, Kind::List, nullptr},
+    {IDD_DOWN_STATUS, IDC_DELETE_DONE, Kind::Check, "완료된것지움"},
+    {IDD_DOWN_STATUS, IDC_POWER_OFF_OPTION, Kind::Check, "완료후컴끄기"},
+    {IDD_DOWN_STATUS, IDC_OPEN_FOLDER_OPTION, Kind::Check, "다운폴더열기"},
+    {IDD_DOWN_STATUS, IDC_DELETE_SELECTED, Kind::Push, "선택된것지움"},
+    {IDD_DOWN_STATUS, IDC_DELETE_ALL, Kind::Push, "모두지움"},
+    {IDD_DOWN_STATUS, IDC_OPEN_FOLDER, Kind::Push, "다운폴더열기"},
+    {IDD_DOWN_STATUS, IDCANCEL, Kind::Push, "닫기"},
+    {IDD_WAIT_POWER_OFF, IDC_POWER_OFF_TEXT, Kind::Text, nullptr},
+    {IDD_WAIT_POWER_OFF, IDCANCEL, Kind::Push, "취소"},
 
     {IDD_HELP, IDC_HELP_TEXT, Kind::Rich, nullptr},
     {IDD_HELP, IDCANCEL, Kind::Push, "닫기"},
@@ -519,8 +533,13 @@ TEST(ShellResources, MenusHoldTheirCommands) {
       {CMD_START_HELP, "시작도움말보기"},        {CMD_EXIT, "종료(&X)"}, {CMD_OPTIONS, "설정"},
       {CMD_UPGRADE_CHECK, "프로그램업그레이드"},
   };
+  const std::vector<std::pair<int, std::string>> downloads = {
+      {IDC_RETRY_DOWN, "재시도"},         {IDC_PAUSE_DOWN, "일시정지"},         {IDC_CANCEL_DOWN, "받기취소"},
+      {IDC_PLAY_DOWN, "윈엠에재생"},      {IDC_ENQUEUE_DOWN, "윈엠목록추가"},
+  };
   EXPECT_EQ(popupItems(IDM_RESULT_CONTEXT), context);
   EXPECT_EQ(popupItems(IDM_TRAY), tray);
+  EXPECT_EQ(popupItems(IDM_DOWN_STATUS), downloads);
 }
 
 TEST(ShellResources, AcceleratorTableHasTheShortcuts) {
