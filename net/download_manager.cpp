@@ -1,5 +1,7 @@
 #include "net/download_manager.h"
 
+#include <algorithm>
+
 #include "core/cp949.h"
 #include "core/files.h"
 #include "core/fsys.h"
@@ -33,12 +35,6 @@ void OpenedFolders::forget(std::string_view folder) {
 
 bool receivesIntoWorkingFile(const DownloadItem& item) { return item.resumable && !isFinished(item.status); }
 
-bool DownloadManager::restart(const std::shared_ptr<DownloadItem>& item) {
-  if (!queue_.claimRestart(*item)) return false;
-  start(item);
-  return true;
-}
-
 void DownloadManager::handToPlayer(const std::vector<std::shared_ptr<DownloadItem>>& items, bool play,
                                    bool playWorking) {
   std::vector<std::string> now;
@@ -57,7 +53,12 @@ void DownloadManager::handToPlayer(const std::vector<std::shared_ptr<DownloadIte
 
 void DownloadManager::finishPass(bool openDownFolder) {
   std::vector<std::string> play, add;
-  for (const auto& item : queue_.items()) {
+  const auto items = queue_.items();
+  // Hand-offs of items that left the list unfinished are dropped.
+  std::erase_if(handOffs_, [&](const auto& waiting) {
+    return std::none_of(items.begin(), items.end(), [&](const auto& item) { return item->id == waiting.first; });
+  });
+  for (const auto& item : items) {
     if (item->finishHandled || item->running || !isFinished(item->status)) continue;
     item->finishHandled = true;
     if (openDownFolder && !item->ownTarget) {
@@ -87,8 +88,15 @@ void DownloadManager::timerPass(const RunState& run, bool deleteDownloadOk) {
   for (auto& item : queue_.schedule()) start_(queue_, std::move(item), control_);
 }
 
+void DownloadManager::prune(bool deleteDownloadOk) { discard(queue_.prune(false, deleteDownloadOk)); }
+
+bool DownloadManager::restart(const std::shared_ptr<DownloadItem>& item) {
+  if (!item || !queue_.claimRestart(*item)) return false;
+  start_(queue_, item, control_);
+  return true;
+}
+
 void DownloadManager::discard(const std::vector<std::shared_ptr<DownloadItem>>& removed) {
-  for (const auto& item : removed) handOffs_.erase(item->id);
   if (!deletePartialFiles) return;
   for (const auto& item : removed) {
     if (!item->resumable || item->status == kDownloadComplete) continue;

@@ -55,6 +55,11 @@ class DownloadManager {
   // leaves the list and the flag clears once the list is empty; otherwise finished items leave
   // and the scheduler starts the next of each host (not while the exit forbids new downloads).
   void timerPass(const RunState& run, bool deleteDownloadOk);
+  // What the status window's commands leave behind goes at once: cancelled items, and complete
+  // ones with deleteDownloadOk (partial files too while the delete-partial-files flag is set).
+  void prune(bool deleteDownloadOk);
+  // A paused or failed item that is neither cancelled nor running starts again; false otherwise.
+  bool restart(const std::shared_ptr<DownloadItem>& item);
   // Saves the unfinished items (at exit).
   bool save(Settings& settings) const;
   // The saved list back as waiting items of their host queues; the number added.
@@ -62,8 +67,6 @@ class DownloadManager {
 
   // Gives an item marked running (one added with its own target) its thread.
   void start(std::shared_ptr<DownloadItem> item) { start_(queue_, std::move(item), control_); }
-  // A paused or failed item that is neither cancelled nor running runs again; false otherwise.
-  bool restart(const std::shared_ptr<DownloadItem>& item);
 
   void setFinishActions(FinishActions actions) { actions_ = std::move(actions); }
   OpenedFolders& openedFolders() { return opened_; }
