@@ -1,13 +1,82 @@
 #include "net/download_manager.h"
 
+#include <algorithm>
+
+#include "core/cp949.h"
 #include "core/files.h"
 #include "core/fsys.h"
 #include "core/settings.h"
+#include "net/download_settings.h"
 #include "net/download_transfer.h"
 
 namespace sx {
 
+namespace {
+
+bool isFinished(int status) { return status == kDownloadComplete || status == kDownloadCompleteNotRenamed; }
+
+// The file that holds a finished item's bytes: its target, or the working file when the rename failed.
+std::string finishedFile(const DownloadItem& item) {
+  return item.status == kDownloadCompleteNotRenamed ? workingFileName(item.target, item.resumable) : item.target;
+}
+
+}  // namespace
+
+bool OpenedFolders::firstOpen(std::string_view folder) {
+  for (const std::string& known : opened_)
+    if (equalsNoCase(known, folder)) return false;
+  opened_.emplace_back(folder);
+  return true;
+}
+
+void OpenedFolders::forget(std::string_view folder) {
+  std::erase_if(opened_, [&](const std::string& known) { return equalsNoCase(known, folder); });
+}
+
+bool receivesIntoWorkingFile(const DownloadItem& item) { return item.resumable && !isFinished(item.status); }
+
+void DownloadManager::handToPlayer(const std::vector<std::shared_ptr<DownloadItem>>& items, bool play,
+                                   bool playWorking) {
+  std::vector<std::string> now;
+  for (const auto& item : items) {
+    if (isFinished(item->status) && !item->running)
+      now.push_back(finishedFile(*item));
+    else if (!receivesIntoWorkingFile(*item))
+      now.push_back(item->target);  // a non-resumable item is received under its own name
+    else if (playWorking)
+      now.push_back(workingFileName(item->target, true));
+    else
+      handOffs_[item->id] = play;
+  }
+  if (!now.empty() && actions_.toPlayer) actions_.toPlayer(now, play);
+}
+
+void DownloadManager::finishPass(bool openDownFolder) {
+  std::vector<std::string> play, add;
+  const auto items = queue_.items();
+  // Hand-offs of items that left the list unfinished are dropped.
+  std::erase_if(handOffs_, [&](const auto& waiting) {
+    return std::none_of(items.begin(), items.end(), [&](const auto& item) { return item->id == waiting.first; });
+  });
+  for (const auto& item : items) {
+    if (item->finishHandled || item->running || !isFinished(item->status)) continue;
+    item->finishHandled = true;
+    if (openDownFolder && !item->ownTarget) {
+      const std::string folder = item->target.substr(0, folderPartLength(item->target));
+      if (!folder.empty() && opened_.firstOpen(folder) && actions_.openFolder) actions_.openFolder(folder);
+    }
+    if (auto waiting = handOffs_.find(item->id); waiting != handOffs_.end()) {
+      (waiting->second ? play : add).push_back(finishedFile(*item));
+      handOffs_.erase(waiting);
+    }
+  }
+  if (!actions_.toPlayer) return;
+  if (!play.empty()) actions_.toPlayer(play, true);
+  if (!add.empty()) actions_.toPlayer(add, false);
+}
+
 void DownloadManager::timerPass(const RunState& run, bool deleteDownloadOk) {
+  finishPass(downloadSettings().openDownFolder != 0);
   if (run.forceCancelDownloads) stopAll = true;
   if (stopAll) {
     discard(queue_.prune(true, deleteDownloadOk));

@@ -56,6 +56,8 @@ struct DownloadItem {
   std::atomic<bool> running{false};
   std::atomic<bool> cancelRequested{false};
   std::atomic<bool> pauseRequested{false};
+  // The interface thread's: what a finished item leads to has been done.
+  bool finishHandled = false;
 };
 
 class DownloadQueue {

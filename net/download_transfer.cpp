@@ -134,6 +134,27 @@ class Run {
     return static_cast<bool>(file_.open(working_, File::Mode::Write));
   }
 
+  bool stopped() const { return (control_.stopAll && *control_.stopAll) || item_.cancelRequested; }
+
+  // The head's wait in pieces of one flag look, so that a stop ends a run still connecting.
+  class StoppableSource : public ReplySource {
+   public:
+    explicit StoppableSource(const Run& run) : run_(run) {}
+    Received receive(char* buffer, size_t size, uint32_t timeoutMs) override {
+      const uint32_t start = run_.link_.ticks();
+      for (;;) {
+        const uint32_t spent = run_.link_.ticks() - start;
+        const uint32_t left = spent < timeoutMs ? timeoutMs - spent : 0;
+        Received got = run_.link_.receive(buffer, size, left < run_.control_.waitMs ? left : run_.control_.waitMs);
+        if (got.kind != Received::Kind::TimedOut || left <= run_.control_.waitMs || run_.stopped()) return got;
+      }
+    }
+    uint32_t ticks() override { return run_.link_.ticks(); }
+
+   private:
+    const Run& run_;
+  };
+
   // Requests until an answer gives a body to receive, then receives it.
   int exchange() {
     std::string address = item_.url;
@@ -143,14 +164,16 @@ class Run {
       std::string request;
       if (buildRequest(split.host, split.port, *split.path, offset_, request) != 0) return kDownloadBadAddress;
       link_.close();
-      if (!link_.open(split.host, split.port, request)) return kDownloadNoAnswer;
+      if (!link_.open(split.host, split.port, request)) return stopped() ? kDownloadCancelled : kDownloadNoAnswer;
       noted_ = currentFileTime();
       HttpHead head;
       std::string bodyStart;
       Received::Kind ended = Received::Kind::Data;
       HttpTimeouts timeouts;
       timeouts.firstWaitMs = control_.firstWaitMs;
-      int read = readHead(link_, timeouts, "", head, bodyStart, ended);
+      StoppableSource source(*this);
+      int read = readHead(source, timeouts, "", head, bodyStart, ended);
+      if (read != 0 && stopped()) return kDownloadCancelled;
       if (read == kHttpNotHttp) return kDownloadNotHttp;
       if (read != 0) return kDownloadNoData;
       if (head.hasLastModified) {

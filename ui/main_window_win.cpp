@@ -29,6 +29,7 @@
 #include "ui/main_timers.h"
 #include "ui/obscured_strings.h"
 #include "ui/res/main_ids.h"
+#include "ui/result_actions_win.h"
 #include "ui/search_run_win.h"
 #include "ui/shell_state.h"
 #include "wingui/dialog_hook_win.h"
@@ -188,6 +189,7 @@ BOOL initMainWindow(HWND dialog) {
   extendSystemMenu(dialog);
   // 5. The locks (the entry point made them already, before its first download).
   openSharedLocks();
+  wireDownloadFinish(dialog);
   // 6. The search form as it was left.
   restoreSearchForm(dialog);
   enableSearchFields(dialog);

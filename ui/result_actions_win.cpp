@@ -22,6 +22,10 @@
 #include "core/shell_win.h"
 #include "core/strings.h"
 #include "core/wintext_win.h"
+#include "net/download_add.h"
+#include "net/download_manager_win.h"
+#include "net/download_progress_win.h"
+#include "net/http_request.h"
 #include "ui/commands.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
@@ -52,8 +56,8 @@ constexpr char kDeleteSecond[] = "지금 지운 파일은 휴지통에 가지 �
 constexpr char kDeleteThird[] = "어렵게 모으셨을텐데 전 책임 안집니다. 삭제를 관두시겠습니까?";
 constexpr char kDeleteFailed[] = "'%s' 파일은\n누가 잡고 있거나 이미 지운 파일입니다";
 constexpr char kListNotCreated[] = "'%s'파일이 만들어지지 않습니다";
-// Functions that need parts of the program not built yet: the download manager and the
-// fetch-and-run of the tag editor.
+// Functions that need parts of the program not built yet: saving another computer's file of a
+// type that is not opened, and the fetch-and-run of the tag editor.
 constexpr char kDownloadName[] = "다른 컴퓨터의 파일 받기";
 constexpr char kTagEditorName[] = "태그 편집기";
 
@@ -90,6 +94,20 @@ void handToPlayer(HWND dialog, const std::vector<ResultRow>& rows, DiscState& di
   if (!handed) mainMessage(kPlayerSilent);
 }
 
+// Another computer's file fetched with the progress dialog; target becomes the local copy.
+bool fetchIntoTemporaryFolder(HWND dialog, std::string& target) {
+  const std::optional<std::string> local = downloadTarget(target, temporaryFolder(), 0);
+  if (!local) {
+    char text[MAX_PATH * 3];
+    formatText(text, kNoTargetText, target);
+    mainMessage(text);
+    return false;
+  }
+  if (downloadWithProgress(dialog, target, *local, "", false) != DownloadOutcome::Complete) return false;
+  target = *local;
+  return true;
+}
+
 // Play (73) and view (72) decide by the first selected row.
 void playOrView(HWND dialog, bool play) {
   HWND list = currentResultList();
@@ -110,14 +128,17 @@ void playOrView(HWND dialog, bool play) {
       return;
     }
     case OpenAction::FetchRemote:
-    case OpenAction::SaveRemote:
-      showNotAvailable(kDownloadName);
-      return;
+      // Into the temporary folder under the address's last name; only a whole file is opened.
+      if (!fetchIntoTemporaryFolder(dialog, target)) return;
+      [[fallthrough]];
     case OpenAction::OpenLocal:
       if (play)
         openWithAssociatedProgram(dialog, target);
       else
         startProgram(systemProgramPath("NOTEPAD.EXE"), {target});
+      return;
+    case OpenAction::SaveRemote:
+      showNotAvailable(kDownloadName);
       return;
     case OpenAction::Mp3:
       if (play)
@@ -163,6 +184,44 @@ bool shellCopy(HWND dialog, const std::string& from, const std::string& folder) 
   return !op.fAnyOperationsAborted && result != ERROR_CANCELLED;
 }
 
+// A remote row of command 70 to the download list, below folder. False when the user cancelled.
+bool queueRemoteRow(HWND dialog, const ResultRow& row, const std::string& address, const std::string& folder,
+                    int levels, bool& queued) {
+  DownloadManager* downloads = downloadManager();
+  if (!downloads) {
+    showNotAvailable(kDownloadName);
+    return false;
+  }
+  QueuedPlace place;
+  place.folder = folder;
+  place.levels = levels;
+  place.resumable = toolkitSettings().readInt("Config", "ContinueDownloadFg", 1) != 0;
+  std::string server = serverNameOf(row);
+  if (server.empty()) server = splitUrl(address).host;
+  const auto ask = [dialog](const std::string& question) {
+    const int answer = messageBox(dialog, question, MB_YESNOCANCEL);
+    return answer == IDYES ? AddAnswer::Yes : answer == IDNO ? AddAnswer::No : AddAnswer::Cancel;
+  };
+  const AddOutcome added = addDownload(*downloads, server, address, "", false, place, ask);
+  switch (added.kind) {
+    case AddOutcome::Kind::Added:
+    case AddOutcome::Kind::Found:
+      queued = true;
+      return true;
+    case AddOutcome::Kind::Refused: {
+      char text[MAX_PATH * 3];
+      formatText(text, kNoTargetText, address);
+      mainMessage(text);
+      return true;
+    }
+    case AddOutcome::Kind::Kept:
+      return true;
+    case AddOutcome::Kind::Cancelled:
+      return false;
+  }
+  return false;
+}
+
 void copyIntoFolder(HWND dialog) {
   HWND list = currentResultList();
   const std::vector<ResultRow> rows = list ? selectedResultRows(list) : std::vector<ResultRow>{};
@@ -174,7 +233,9 @@ void copyIntoFolder(HWND dialog) {
   copyText(folder, readConfigText("DefDownloadPath"));
   if (!browseFolder(dialog, kCopyFolderTitle, folder, sizeof folder)) return;
   toolkitSettings().writeText("Config", "DefDownloadPath", folder);
-  copyRowsInto(dialog, rows, folder, catalogSettings().copySubDirLevel);
+  bool queued = false;
+  copyRowsInto(dialog, rows, folder, catalogSettings().copySubDirLevel, &queued);
+  if (queued) PostMessageW(dialog, WM_COMMAND, CMD_DOWNLOAD_STATUS, 0);
 }
 
 void deleteFiles() {
@@ -263,7 +324,9 @@ void startPlayer(HWND dialog) {
 
 }  // namespace
 
-bool copyRowsInto(HWND dialog, const std::vector<ResultRow>& rows, const std::string& folder, int levels) {
+bool copyRowsInto(HWND dialog, const std::vector<ResultRow>& rows, const std::string& folder, int levels,
+                  bool* queued) {
+  bool anyQueued = false;
   DiscState disc;
   const TargetServices services = targetServices(dialog);
   for (const ResultRow& row : rows) {
@@ -271,15 +334,33 @@ bool copyRowsInto(HWND dialog, const std::vector<ResultRow>& rows, const std::st
     const int kind = rowTarget(row, target, &disc, kTargetPrepare, services);
     if (kind == kKindSkip) continue;
     if (kind == kKindRemote) {
-      // The download manager would take it; without one the loop ends as on a refusal.
-      showNotAvailable(kDownloadName);
-      return false;
+      const bool goesOn = queueRemoteRow(dialog, row, target, folder, levels, anyQueued);
+      if (queued) *queued = anyQueued;
+      if (!goesOn) return false;
+      continue;
     }
     const std::string destination = copyDestination(folder, target, levels);
     makeFolders(destination);
     if (!shellCopy(dialog, target, destination.substr(0, folderPartLength(destination, false)))) return false;
   }
   return true;
+}
+
+void wireDownloadFinish(HWND dialog) {
+  DownloadManager* downloads = downloadManager();
+  if (!downloads) return;
+  FinishActions actions;
+  actions.openFolder = [dialog](const std::string& folder) { openWithAssociatedProgram(dialog, folder); };
+  // Finished files go to a player that runs; one that has gone meanwhile is not started for them.
+  actions.toPlayer = [dialog](const std::vector<std::string>& files, bool play) {
+    if (!playerRunning()) return;
+    if (play)
+      playNow(files, castSettings().noUseFadeout == 0,
+              [dialog](std::string_view title, const StopProbe& probe) { fadeOutWait(dialog, title, probe); });
+    else
+      addFiles(files);
+  };
+  downloads->setFinishActions(std::move(actions));
 }
 
 ResultRow resultRow(HWND list, int row) {

@@ -20,9 +20,15 @@ void beginResultDrag(HWND dialog, HWND list);
 void onResultSelectionChanged(HWND dialog, const NMLISTVIEW* change);
 
 // Command 70 after the folder was chosen: each row's file copied by the shell (with its progress
-// and overwrite questions) below folder, keeping the last levels folders of its path. False when
-// the user cancelled or a row could not be handed on.
-bool copyRowsInto(HWND dialog, const std::vector<ResultRow>& rows, const std::string& folder, int levels);
+// and overwrite questions) below folder, keeping the last levels folders of its path; another
+// computer's file goes to the download list (queued: some did). False when the user cancelled
+// or a row could not be handed on.
+bool copyRowsInto(HWND dialog, const std::vector<ResultRow>& rows, const std::string& folder, int levels,
+                  bool* queued = nullptr);
+
+// What finished downloads lead to: their folder opened (OpenDownFolder), their files handed to
+// the running player when its play or add was asked for them.
+void wireDownloadFinish(HWND dialog);
 
 // The 25 column texts of a list's row.
 ResultRow resultRow(HWND list, int row);

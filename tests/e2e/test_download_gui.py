@@ -95,3 +95,32 @@ def test_saved_list_resumes_and_the_rest_is_saved_at_exit(profile, site, tmp_pat
     left = dict(read_ini(folder / "sonarix.INI")["DownloadList"])
     assert left["1"] == ""
     assert unscramble(left["0"][1:-1].encode("cp949")).decode("cp949") == '"%s" "%s" "%s"' % entries[1]
+
+
+def test_finished_downloads_open_their_folder_once(profile, site, tmp_path):
+    gui.require_display()
+    down = tmp_path / "down"
+    other = bytes(reversed(site["data"]))
+    (tmp_path / "site" / "music" / "other.mp3").write_bytes(other)
+    base = "http://127.0.0.1:%d/" % site["port"]
+    entries = [("127.0.0.1", base + "music/" + name, gui.win_path(down / "music" / name))
+               for name in ("song.mp3", "other.mp3")]
+    folder = profile()
+    saved = {str(i): '"%s"' % unscramble(('"%s" "%s" "%s"' % e).encode("cp949")).decode("cp949")
+             for i, e in enumerate(entries)}
+    saved[str(len(entries))] = ""
+    write_ini(folder / "sonarix.INI", {"Config": {**BASE_CONFIG, "OpenDownFolder": "1"}, "DownloadList": saved})
+    program = start(folder)
+    try:
+        hwnd = gui.wait_window(MAIN_CLASS, timeout=30, pid=program.pid)
+        gui.wait_until(lambda: (down / "music" / "song.mp3").exists() and (down / "music" / "other.mp3").exists(),
+                       timeout=40)
+        assert (down / "music" / "other.mp3").read_bytes() == other
+        gui.wait_window(cls="ExplorerWClass", title="music", timeout=20)
+        time.sleep(3)  # the second file's pass opens nothing more
+        assert len(gui.list_windows(cls="ExplorerWClass", title="music")) == 1
+        assert close_and_wait(program, hwnd) == 0
+    finally:
+        program.kill()
+        for browser in gui.list_windows(cls="ExplorerWClass", title="music"):
+            gui.close_window(browser["hwnd"])

@@ -310,3 +310,23 @@ TEST(DownloadTransfer, CompleteButNotRenamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stop while the head is awaited ends the run at once as cancelled, not after the head's
+// wait as "no data".
+TEST(DownloadTransfer, AStopWhileConnectingCancels) {
+  for (bool stopAll : {false, true}) {
+    Fixture f;
+    std::atomic<bool> all{stopAll};
+    if (!stopAll) f.item->cancelRequested = true;
+    sx::TransferControl control;
+    control.stopAll = &all;
+    ScriptedLink silent({{{}, sx::Received::Kind::TimedOut}});
+    f.item->running = true;
+    EXPECT_EQ(sx::runTransfer(*f.item, f.queue, silent, control), sx::kDownloadCancelled);
+    EXPECT_LE(silent.ticks(), control.waitMs);  // one wait, not the head's ten seconds
+  }
+}
+
+}  // namespace

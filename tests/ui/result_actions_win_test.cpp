@@ -23,9 +23,11 @@
 #include "core/settings.h"
 #include "core/shell_win.h"
 #include "core/wintext_win.h"
+#include "net/download_manager_win.h"
 #include "tests/support/main_window_fixture_win.h"
 #include "tests/support/standin_win.h"
 #include "tests/support/temp_folder.h"
+#include "ui/main_timers.h"
 #include "ui/main_window_win.h"
 #include "ui/res/actions_ids.h"
 #include "ui/res/main_ids.h"
@@ -350,6 +352,56 @@ TEST(ResultActions, AnIdlePlayerTakesPlayAndAddAndASilentOneIsReported) {
   }
   sx::castSettings().noUseFadeout = savedFadeOut;
   sx::removeFile(m3u);
+}
+
+// Downloads the user gave to the player: a complete file is added at once, one still coming is
+// played once the housekeeping pass finds it complete.
+TEST(ResultActions, FinishedDownloadsGoToThePlayerWhenAskedFor) {
+  REQUIRE_DISPLAY();
+  ASSERT_EQ(FindWindowW(L"Winamp v1.x", nullptr), nullptr) << "another player window is open";
+  MainWindow main;
+  ASSERT_NE(main.window(), nullptr);
+  HWND w = main.window();
+  sx::DownloadManager* downloads = sx::downloadManager();
+  ASSERT_NE(downloads, nullptr);
+  const int savedFadeOut = sx::castSettings().noUseFadeout;
+  sx::castSettings().noUseFadeout = 1;
+  const std::string done = main.folder().file("받은곡.mp3"), coming = main.folder().file("오는곡.mp3");
+  auto first = downloads->queue().add("h", "http://h/a/done.mp3", done, true, false);
+  first->status = sx::kDownloadComplete;
+  auto second = downloads->queue().add("h", "http://h/a/coming.mp3", coming, true, false);
+  second->running = true;  // receiving on a thread of its own
+  second->status = sx::kDownloadReceiving;
+  {
+    sxtest::StandIn player;
+    ASSERT_TRUE(player.start({"--list", "1"}));
+    downloads->handToPlayer({first, second}, false, false);
+    const Lines added{"copydata 100 " + std::to_string(done.size() + 1) + " " + done};
+    pumpUntil([&] { return player.lines().size() >= added.size(); }, 4000);
+    EXPECT_EQ(player.lines(), added);
+
+    downloads->handToPlayer({second}, true, false);
+    SendMessageW(w, WM_TIMER, sx::kTimerHousekeeping, 0);
+    pump(300);
+    EXPECT_EQ(player.lines(), added);  // not before it is complete
+    second->status = sx::kDownloadComplete;
+    second->running = false;
+    SendMessageW(w, WM_TIMER, sx::kTimerHousekeeping, 0);
+    // The list holds its first entry and the added file: play starts at the third.
+    const Lines played{"user 124 0 = 2", "copydata 100 " + std::to_string(coming.size() + 1) + " " + coming,
+                       "user 121 2 = 0", "command 40045"};
+    Lines after;
+    pumpUntil([&] {
+      const Lines all = player.lines();
+      after.assign(all.begin() + static_cast<long>(std::min(added.size(), all.size())), all.end());
+      return after.size() >= played.size();
+    }, 4000);
+    EXPECT_EQ(after, played);
+  }
+  first->cancelRequested = second->cancelRequested = true;
+  SendMessageW(w, WM_TIMER, sx::kTimerHousekeeping, 0);
+  EXPECT_TRUE(downloads->queue().empty());
+  sx::castSettings().noUseFadeout = savedFadeOut;
 }
 
 // The fade-out wait window closes on its button, Escape or its close box while the player is
