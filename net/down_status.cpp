@@ -123,14 +123,4 @@ bool stillReceiving(const std::vector<std::shared_ptr<DownloadItem>>& items) {
   });
 }
 
-std::vector<std::string> playerFiles(const std::vector<std::shared_ptr<DownloadItem>>& items, bool workingFiles) {
-  std::vector<std::string> files;
-  for (const auto& item : items) {
-    // A complete file that could not be renamed keeps its working name for good.
-    const bool working = inWorkingFile(*item) && (workingFiles || item->status == kDownloadCompleteNotRenamed);
-    files.push_back(working ? workingFileName(item->target, true) : item->target);
-  }
-  return files;
-}
-
 }  // namespace sx

@@ -49,8 +49,6 @@ constexpr const char* kAskStopAllText = "받고 있는 파일을 모두 중단�
 constexpr const char* kChooseRetryText = "재시도할 항목을 선택하세요";
 constexpr const char* kChoosePlayText = "재생할 항목을 선택하세요";
 constexpr const char* kStartPlayerText = "윈엠프(WinAmp)를 먼저 실행시키세요";
-constexpr const char* kAskPlayWorkingText =
-    "받고 있는 파일을 재생하면 다 받은 후에 원래 이름으로 변경을 못합니다\n[예] 지금 당장 재생\n[아니오] 다 받은 후에 재생";
 constexpr const char* kPlayerSilentText = "윈엠프(WinAmp)가 응답하지 않습니다";
 
 // The items of the ids that are still in the list, in list order.
@@ -66,9 +64,7 @@ int retryDownloads(DownloadManager& manager, const std::vector<int>& ids);
 // "모두지움": the answer becomes the delete-partial-files flag and every download stops.
 void stopAllDownloads(DownloadManager& manager, bool deletePartial);
 
-// "윈엠에재생", "윈엠목록추가": whether some item's file is still its working file (the question),
-// and the files to hand over: the working files themselves or the names they will get.
+// "윈엠에재생", "윈엠목록추가": whether some item's file is still its working file (the question).
 bool stillReceiving(const std::vector<std::shared_ptr<DownloadItem>>& items);
-std::vector<std::string> playerFiles(const std::vector<std::shared_ptr<DownloadItem>>& items, bool workingFiles);
 
 }  // namespace sx

@@ -147,14 +147,14 @@ void handToPlayer(HWND dialog, DownloadManager& manager, bool play) {
   const auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(dialog, DWLP_USER));
   const std::vector<int> ids = selectionOr(dialog, kChoosePlayText);
   if (ids.empty()) return;
-  if (!state || !state->options.playerRunning || !state->options.handToPlayer || !state->options.playerRunning()) {
+  if (!state || !state->options.playerRunning || !state->options.playerRunning()) {
     message(dialog, kStartPlayerText);
     return;
   }
   const auto items = itemsOf(manager, ids);
   if (items.empty()) return;
-  const bool working = stillReceiving(items) && messageBox(dialog, kAskPlayWorkingText, MB_YESNO | MB_ICONQUESTION) == IDYES;
-  if (!state->options.handToPlayer(playerFiles(items, working), play)) message(dialog, kPlayerSilentText);
+  const bool working = stillReceiving(items) && messageBox(dialog, kPlayWorkingQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES;
+  if (!manager.handToPlayer(items, play, working)) message(dialog, kPlayerSilentText);
 }
 
 void storeOption(int DownloadSettings::*field, const char* key, bool on) {

@@ -14,10 +14,10 @@ namespace sx {
 
 struct DownStatusOptions {
   int copySubDirLevel = 1;  // how many folders the file name column shows
-  // The player: whether it runs, and the hand-off of files (play: start playing the first).
-  // The shell fills these in; without them the player commands say the player is not running.
+  // Whether the player runs; the files go through the download manager's finish actions, so
+  // that an item still receiving can go once it is complete. Without it the player commands say
+  // the player is not running.
   std::function<bool()> playerRunning;
-  std::function<bool(const std::vector<std::string>& files, bool play)> handToPlayer;
 };
 
 // Opens the window, or brings the open one to the front. Null when the table of modeless

@@ -35,7 +35,7 @@ void OpenedFolders::forget(std::string_view folder) {
 
 bool receivesIntoWorkingFile(const DownloadItem& item) { return item.resumable && !isFinished(item.status); }
 
-void DownloadManager::handToPlayer(const std::vector<std::shared_ptr<DownloadItem>>& items, bool play,
+bool DownloadManager::handToPlayer(const std::vector<std::shared_ptr<DownloadItem>>& items, bool play,
                                    bool playWorking) {
   std::vector<std::string> now;
   for (const auto& item : items) {
@@ -48,7 +48,8 @@ void DownloadManager::handToPlayer(const std::vector<std::shared_ptr<DownloadIte
     else
       handOffs_[item->id] = play;
   }
-  if (!now.empty() && actions_.toPlayer) actions_.toPlayer(now, play);
+  if (now.empty() || !actions_.toPlayer) return true;
+  return actions_.toPlayer(now, play);
 }
 
 void DownloadManager::finishPass(bool openDownFolder) {

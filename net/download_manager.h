@@ -35,7 +35,8 @@ class OpenedFolders {
 // are reached from above this folder.
 struct FinishActions {
   std::function<void(const std::string& folder)> openFolder;
-  std::function<void(const std::vector<std::string>& files, bool play)> toPlayer;
+  // False when the player did not take the files.
+  std::function<bool(const std::vector<std::string>& files, bool play)> toPlayer;
 };
 
 // Asked once by the player's play and add when an item still receives into its working file.
@@ -71,8 +72,9 @@ class DownloadManager {
   void setFinishActions(FinishActions actions) { actions_ = std::move(actions); }
   OpenedFolders& openedFolders() { return opened_; }
   // The player's play and add of download items: complete files go now, the working file too
-  // with playWorking, else an item still receiving goes once it is complete.
-  void handToPlayer(const std::vector<std::shared_ptr<DownloadItem>>& items, bool play, bool playWorking);
+  // with playWorking, else an item still receiving goes once it is complete. False when the
+  // player did not take the files handed now.
+  bool handToPlayer(const std::vector<std::shared_ptr<DownloadItem>>& items, bool play, bool playWorking);
 
   DownloadQueue& queue() { return queue_; }
 

@@ -73,15 +73,10 @@ void onFind(HWND dialog) {
 }
 
 // The status window's player commands go to the player the main window's buttons use.
-DownStatusOptions downStatusOptions(HWND dialog) {
+DownStatusOptions downStatusOptions() {
   DownStatusOptions options;
   options.copySubDirLevel = catalogSettings().copySubDirLevel;
   options.playerRunning = [] { return findWinamp() != nullptr; };
-  options.handToPlayer = [dialog](const std::vector<std::string>& files, bool play) {
-    if (!play) return addFiles(files);
-    return playNow(files, castSettings().noUseFadeout == 0,
-                   [dialog](std::string_view title, const StopProbe& probe) { waitForStop(dialog, title, probe); });
-  };
   return options;
 }
 
@@ -182,7 +177,7 @@ void onMainCommand(HWND dialog, int id, int code, LPARAM lParam) {
         downloads->resume(toolkitSettings(), toolkitSettings().readInt("Config", "ContinueDownloadFg", 1) != 0);
       return;
     case CommandKind::DownloadStatus:
-      openDownStatusWindow(dialog, modelessSlots(), downStatusOptions(dialog));
+      openDownStatusWindow(dialog, modelessSlots(), downStatusOptions());
       return;
     case CommandKind::PowerOffNotice:
       openPowerOffNotice(dialog, modelessSlots());

@@ -353,12 +353,10 @@ void wireDownloadFinish(HWND dialog) {
   actions.openFolder = [dialog](const std::string& folder) { openWithAssociatedProgram(dialog, folder); };
   // Finished files go to a player that runs; one that has gone meanwhile is not started for them.
   actions.toPlayer = [dialog](const std::vector<std::string>& files, bool play) {
-    if (!playerRunning()) return;
-    if (play)
-      playNow(files, castSettings().noUseFadeout == 0,
-              [dialog](std::string_view title, const StopProbe& probe) { fadeOutWait(dialog, title, probe); });
-    else
-      addFiles(files);
+    if (!playerRunning()) return false;
+    if (!play) return addFiles(files);
+    return playNow(files, castSettings().noUseFadeout == 0,
+                   [dialog](std::string_view title, const StopProbe& probe) { fadeOutWait(dialog, title, probe); });
   };
   downloads->setFinishActions(std::move(actions));
 }

@@ -144,7 +144,7 @@ TEST(DownStatus, CancelPauseRetryAndStopAllOnTheSelection) {
   sx::removeFile(folder.file("a.mp3.mini"));
 }
 
-TEST(DownStatus, PlayerGetsWorkingFilesOrTheirFinalNames) {
+TEST(DownStatus, TheQuestionIsAskedOnlyForFilesStillToBeRenamed) {
   auto item = [](const char* target, int status, bool resumable) {
     auto made = std::make_shared<sx::DownloadItem>();
     made->target = target;
@@ -157,10 +157,6 @@ TEST(DownStatus, PlayerGetsWorkingFilesOrTheirFinalNames) {
                 own = item("D:\\e.mp3.mini", 3, true);
   EXPECT_TRUE(sx::stillReceiving({done, receiving}));
   EXPECT_FALSE(sx::stillReceiving({done, plain, stuck, own}));  // nothing would get a new name
-  EXPECT_EQ(sx::playerFiles({receiving, done, plain, stuck, own}, true),
-            (std::vector<std::string>{"D:\\a.mp3.mini", "D:\\b.mp3", "D:\\c.mp3", "D:\\d.mp3.mini", "D:\\e.mp3.mini"}));
-  EXPECT_EQ(sx::playerFiles({receiving, done, stuck}, false),
-            (std::vector<std::string>{"D:\\a.mp3", "D:\\b.mp3", "D:\\d.mp3.mini"}));
 }
 
 }  // namespace

@@ -118,10 +118,12 @@ TEST(AddDownload, AUrlWithoutAUsableNameIsRefused) {
 struct FinishFixture : Fixture {
   std::vector<std::string> opened;
   std::vector<std::pair<std::vector<std::string>, bool>> handed;
+  bool playerTakes = true;
   FinishFixture() {
     manager.setFinishActions({[this](const std::string& where) { opened.push_back(where); },
                               [this](const std::vector<std::string>& files, bool play) {
                                 handed.emplace_back(files, play);
+                                return playerTakes;
                               }});
   }
   ~FinishFixture() { sx::downloadSettings().openDownFolder = 0; }
@@ -167,14 +169,15 @@ TEST(DownloadFinish, PlayerHandOffNowOrOnceComplete) {
   EXPECT_FALSE(sx::receivesIntoWorkingFile(*done));
   EXPECT_TRUE(sx::receivesIntoWorkingFile(*coming));
 
-  f.manager.handToPlayer(both, true, true);  // "[예] 지금 당장 재생"
+  EXPECT_TRUE(f.manager.handToPlayer(both, true, true));  // "[예] 지금 당장 재생"
   ASSERT_EQ(f.handed.size(), 1u);
   EXPECT_EQ(f.handed[0].first, (std::vector<std::string>{done->target, notRenamed->target + ".mini",
                                                           coming->target + ".mini"}));
   EXPECT_TRUE(f.handed[0].second);
 
   f.handed.clear();
-  f.manager.handToPlayer({coming}, false, false);  // "[아니오] 다 받은 후에": the final name once complete
+  // "[아니오] 다 받은 후에": the final name once complete; nothing handed now is no failure
+  EXPECT_TRUE(f.manager.handToPlayer({coming}, false, false));
   f.pass();
   EXPECT_TRUE(f.handed.empty());
   f.complete(coming);
@@ -183,6 +186,9 @@ TEST(DownloadFinish, PlayerHandOffNowOrOnceComplete) {
   ASSERT_EQ(f.handed.size(), 1u);
   EXPECT_EQ(f.handed[0].first, std::vector<std::string>{coming->target});
   EXPECT_FALSE(f.handed[0].second);
+
+  f.playerTakes = false;  // a player that does not answer is reported
+  EXPECT_FALSE(f.manager.handToPlayer({done}, true, false));
 }
 
 }  // namespace

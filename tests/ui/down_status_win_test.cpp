@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -265,11 +266,15 @@ TEST(DownStatusWindow, PlayerCommandsHandTheFilesToThePlayer) {
   };
   EXPECT_EQ(commandWithAnswers(window, IDC_ENQUEUE_DOWN, {IDYES}), std::vector<std::string>{question});
   EXPECT_TRUE(player.waitForLine(handed("Z:\\nowhere\\x.mp3.mini")));
+  // "다 받은 후에 재생": nothing goes now; the file goes under its own name once it is complete.
   EXPECT_EQ(commandWithAnswers(window, IDC_PLAY_DOWN, {IDNO}), std::vector<std::string>{question});
-  EXPECT_TRUE(player.waitForLine(handed("Z:\\nowhere\\x.mp3")));
-  EXPECT_TRUE(player.waitForLine("command 40045"));  // and it plays
-  receiving->status = sx::kDownloadComplete;  // a finished file goes without a question
-  EXPECT_EQ(commandWithAnswers(window, IDC_ENQUEUE_DOWN, {IDOK}), std::vector<std::string>{});
+  auto has = [&](const std::string& line) {
+    const std::vector<std::string> seen = player.lines();
+    return std::find(seen.begin(), seen.end(), line) != seen.end();
+  };
+  EXPECT_FALSE(has(handed("Z:\\nowhere\\x.mp3")));
+  receiving->status = sx::kDownloadComplete;
+  EXPECT_TRUE(pumpUntil([&] { return has(handed("Z:\\nowhere\\x.mp3")) && has("command 40045"); }, 5000));
   sx::downloadManager()->queue().prune(true, false);
   EXPECT_TRUE(fixture.exitAndWait());
 }
