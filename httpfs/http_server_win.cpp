@@ -336,9 +336,7 @@ class Session {
     const std::string date = httpDateNow();
     const std::string modified = formatHttpDate(calendarOfFileTime(facts->writeTime));
     const std::string stamp = timeText(currentLocalTime());
-    const size_t slash = path.rfind('\\');
-    const std::string_view base = std::string_view(path).substr(slash + 1);
-    const std::string song(base.substr(0, base.rfind('.')));
+    const std::string song = equalsNoCase(extensionOf(path), "mp3") ? songTitleOf(path) : std::string();
     header.date = date;
     header.filePath = path;
     header.isFile = true;
