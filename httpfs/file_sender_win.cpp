@@ -1,16 +1,21 @@
 #include "httpfs/file_sender_win.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <span>
 
 #include "core/fsys.h"
 #include "core/run_state.h"
 #include "httpfs/connection_store.h"
+#include "httpfs/read_ahead.h"
 #include "net/winsock_win.h"
 
 namespace sx {
 namespace {
+
+// Reads from this size on overlap with the sends: the client keeps pace with the disk.
+constexpr size_t kReadAheadFrom = 1 << 20;
 
 class SocketBodyPort : public BodyPort {
  public:
@@ -18,6 +23,16 @@ class SocketBodyPort : public BodyPort {
       : c_(connection), send_(send), event_(event) {}
 
   std::optional<std::span<const char>> fetch(uint64_t position, size_t size, std::vector<char>& buffer) override {
+    // Once engaged it serves the rest of the transfer, so no two reads of the file overlap.
+    if (ahead_ || size >= kReadAheadFrom) {
+      if (!ahead_) {
+        File* file = send_.file;
+        ahead_ = std::make_unique<ReadAhead>([file](uint64_t at, char* into, size_t most) {
+          return file->readAt(static_cast<int64_t>(at), into, most);
+        });
+      }
+      return ahead_->fetch(position, size);
+    }
     fitBuffer(buffer, size);
     const long got = send_.file->readAt(static_cast<int64_t>(position), buffer.data(), size);
     if (got < 0) return std::nullopt;
@@ -54,6 +69,7 @@ class SocketBodyPort : public BodyPort {
   HttpConnection& c_;
   const FileSend& send_;
   HANDLE event_;
+  std::unique_ptr<ReadAhead> ahead_;  // for a fast client only
   bool waited_ = false;
 };
 

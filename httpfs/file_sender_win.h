@@ -1,5 +1,6 @@
-// The Windows side of sending one file body: the file's reads, non-blocking sends with the
-// socket's write-readiness event, and the stop checks of the sending loop.
+// The Windows side of sending one file body: the file's reads (ahead of the sends for a fast
+// client), non-blocking sends with the socket's write-readiness event, and the stop checks of
+// the sending loop.
 #pragma once
 #include <winsock2.h>
 #include <windows.h>
