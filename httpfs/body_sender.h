@@ -66,7 +66,8 @@ size_t nextChunkSize(size_t last, uint64_t sent, uint32_t elapsedMs, size_t firs
 // Grows buffer to size, or gives most of it back when it is far larger.
 void fitBuffer(std::vector<char>& buffer, size_t size);
 
-// Sends from the plan's position to the end, fetching into chunk (sized as the pace asks); the connection status it ends with (9 sent, 7 stopped, 8 read error, 10 connection lost).
+// Sends from the plan's position to the end, fetching into chunk (sized as the pace asks); the
+// connection status it ends with (9 sent, 7 stopped, 8 read error, 10 connection lost).
 int sendBody(HttpConnection& connection, BodyPort& port, const BodyPlan& plan, std::vector<char>& chunk);
 
 }  // namespace sx
