@@ -1,80 +1,93 @@
 #include "httpfs/file_sender_win.h"
 
 #include <algorithm>
-#include <climits>
-#include <string>
+#include <memory>
+#include <optional>
+#include <span>
 
 #include "core/fsys.h"
 #include "core/run_state.h"
 #include "httpfs/connection_store.h"
-#include "httpfs/serve_rules.h"
+#include "httpfs/read_ahead.h"
 #include "net/winsock_win.h"
 
 namespace sx {
 namespace {
 
-constexpr size_t kChunk = 100000;
-constexpr int kMostWaits = 100;  // 100 ms each: then at least a small piece goes out
-constexpr int64_t kStarvedPiece = 100;
+// Reads from this size on overlap with the sends: the client keeps pace with the disk.
+constexpr size_t kReadAheadFrom = 1 << 20;
 
-void updateProgress(HttpConnection& c, uint64_t position, uint64_t size, uint64_t sentHere, DWORD start) {
-  c.progress = static_cast<int>(position * 10000 / size);
-  const DWORD elapsed = GetTickCount() - start;
-  if (elapsed == 0) return;
-  const uint64_t rate = std::min<uint64_t>(sentHere * 100 / elapsed, INT_MAX);  // units of 10 B/s
-  c.rate = static_cast<int>(rate);
-  if (rate != 0) c.remaining = static_cast<int>((size - position) / 10 / rate);
-}
+class SocketBodyPort : public BodyPort {
+ public:
+  SocketBodyPort(HttpConnection& connection, const FileSend& send, HANDLE event)
+      : c_(connection), send_(send), event_(event) {}
+
+  std::optional<std::span<const char>> fetch(uint64_t position, size_t size, std::vector<char>& buffer) override {
+    // Once engaged it serves the rest of the transfer, so no two reads of the file overlap.
+    if (ahead_ || size >= kReadAheadFrom) {
+      if (!ahead_) {
+        File* file = send_.file;
+        ahead_ = std::make_unique<ReadAhead>([file](uint64_t at, char* into, size_t most) {
+          return file->readAt(static_cast<int64_t>(at), into, most);
+        });
+      }
+      return ahead_->fetch(position, size);
+    }
+    fitBuffer(buffer, size);
+    const long got = send_.file->readAt(static_cast<int64_t>(position), buffer.data(), size);
+    if (got < 0) return std::nullopt;
+    return std::span<const char>(buffer.data(), static_cast<size_t>(got));
+  }
+
+  SendAttempt send(const char* bytes, size_t size) override {
+    const int sent = sendOnce(send_.socket, bytes, static_cast<int>(std::min<size_t>(size, 0x7FFFFFFF)));
+    if (sent >= 0) return {SendAttempt::Kind::Sent, static_cast<size_t>(sent)};
+    if (lastSocketError() == kWouldBlock) return {SendAttempt::Kind::WouldBlock, 0};
+    return {SendAttempt::Kind::Failed, 0};
+  }
+
+  void waitWritable(uint32_t ms) override {
+    if (waitSocketOrStop(event_, nullptr, ms) == SocketWait::Ready) takeNetworkEvents(send_.socket, event_);
+    waited_ = true;
+  }
+
+  void sleep(uint32_t ms) override {
+    Sleep(ms);
+    waited_ = true;
+  }
+
+  uint32_t ticks() override { return GetTickCount(); }
+
+  bool stopRequested() override {
+    if (runState().forceCloseConnections || c_.abort) return true;
+    if (!waited_ || !send_.store) return false;
+    waited_ = false;  // the list is looked at once a wait, not on every pass
+    return !send_.store->exists(c_.id);
+  }
+
+ private:
+  HttpConnection& c_;
+  const FileSend& send_;
+  HANDLE event_;
+  std::unique_ptr<ReadAhead> ahead_;  // for a fast client only
+  bool waited_ = false;
+};
 
 }  // namespace
 
-int sendFileBody(HttpConnection& c, const FileSend& send) {
-  SendBudget& budget = *send.budget;
-  const bool unthrottled = c.shareListCount != 0 || (send.play && c.speedLimit == 0);
-  const bool ownLimit = c.speedLimit != 0;
-  const bool countsGlobally = c.shareListCount == 0 && !send.play && !ownLimit;
-  std::string chunk(kChunk, '\0');
-  size_t used = 0, filled = 0;
-  uint64_t position = send.position, sentHere = 0;
-  int waits = 0;
-  while (true) {
-    if (runState().forceCloseConnections || c.abort) return kStatusCancelled;
-    if (used == filled) {
-      const long got = send.file->readAt(static_cast<int64_t>(position), chunk.data(), chunk.size());
-      if (got < 0) return kStatusReadError;
-      if (got == 0) return kStatusSent;
-      used = 0;
-      filled = static_cast<size_t>(got);
-    }
-    const int64_t rest = static_cast<int64_t>(filled - used);
-    int64_t piece = rest;
-    if (!unthrottled) {
-      const int64_t limit = ownLimit ? c.speedLimit.load() : send.globalLimit;
-      const DWORD from = ownLimit ? send.start : budget.start.load();
-      const int64_t sent = ownLimit ? static_cast<int64_t>(sentHere) : static_cast<int64_t>(budget.sent.load());
-      piece = throttledSendSize(limit, static_cast<int64_t>(GetTickCount() - from), sent, rest);
-    }
-    if (piece <= 0) {
-      if (++waits < kMostWaits) {
-        Sleep(100);
-        continue;
-      }
-      piece = std::min(kStarvedPiece, rest);
-    }
-    waits = 0;
-    if (sendAll(send.socket, chunk.data() + used, static_cast<size_t>(piece)) != 0) return kStatusClosed;
-    used += static_cast<size_t>(piece);
-    position += static_cast<uint64_t>(piece);
-    sentHere += static_cast<uint64_t>(piece);
-    if (countsGlobally) {
-      const uint32_t before = budget.sent.fetch_add(static_cast<uint32_t>(piece));
-      if (before + static_cast<uint32_t>(piece) < before) {  // 32-bit wrap: a fresh budget
-        budget.sent = 0;
-        budget.start = GetTickCount();
-      }
-    }
-    updateProgress(c, position, send.size, sentHere, send.start);
+int sendFileBody(HttpConnection& connection, const FileSend& send, std::vector<char>& chunk) {
+  HANDLE event = createSocketEvent();
+  if (!event) return kStatusClosed;
+  if (selectEvents(send.socket, event, FD_WRITE | FD_CLOSE) != 0) {
+    closeSocketEvent(event);
+    return kStatusClosed;
   }
+  SocketBodyPort port(connection, send, event);
+  const int status = sendBody(connection, port, send.plan, chunk);
+  selectEvents(send.socket, event, 0);
+  setNonBlocking(send.socket, false);
+  closeSocketEvent(event);
+  return status;
 }
 
 }  // namespace sx

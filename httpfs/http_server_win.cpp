@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "catalog/locations.h"
 #include "core/codings.h"
@@ -50,6 +51,8 @@ constexpr int kBodyLimit = 100000;
 constexpr uint64_t kWebLogThreshold = 3145728;
 constexpr int kPlayLogRate = 64000;
 constexpr int kPlayerSpeedLimit = 50;  // bytes per millisecond for Windows Media and RealPlayer
+constexpr size_t kChunkBytes = 100000;    // file data read and sent at a time
+constexpr size_t kMostChunkBytes = 4 << 20;  // for a client that takes it as fast
 
 struct ServerState {
   SOCKET listener = kNoSocket;
@@ -333,9 +336,7 @@ class Session {
     const std::string date = httpDateNow();
     const std::string modified = formatHttpDate(calendarOfFileTime(facts->writeTime));
     const std::string stamp = timeText(currentLocalTime());
-    const size_t slash = path.rfind('\\');
-    const std::string_view base = std::string_view(path).substr(slash + 1);
-    const std::string song(base.substr(0, base.rfind('.')));
+    const std::string song = equalsNoCase(extensionOf(path), "mp3") ? songTitleOf(path) : std::string();
     header.date = date;
     header.filePath = path;
     header.isFile = true;
@@ -358,13 +359,16 @@ class Session {
     FileSend send;
     send.socket = socket_;
     send.file = &file;
-    send.position = plan.offset;
-    send.size = facts->size;
-    send.start = start;
-    send.play = play_;
-    send.globalLimit = server().limitUpSpeed;
-    send.budget = &server().budget;
-    const int ended = sendFileBody(c_, send);
+    send.store = &store_;
+    send.plan.position = plan.offset;
+    send.plan.size = facts->size;
+    send.plan.start = start;
+    send.plan.play = play_;
+    send.plan.globalLimit = server().limitUpSpeed;
+    send.plan.budget = &server().budget;
+    send.plan.firstChunk = kChunkBytes;
+    send.plan.mostChunk = kMostChunkBytes;
+    const int ended = sendFileBody(c_, send, chunk_);
     --server().activeTransfers;
     c_.status = ended;
     if (ended == kStatusSent && server().makeLog && !(web_ && facts->size < kWebLogThreshold)) writeLog(path);
@@ -780,6 +784,7 @@ class Session {
   RequestHead head_;
   std::string body_;
   std::string pending_;  // bytes of the next request that came with this one
+  std::vector<char> chunk_;  // the file data buffer, kept for the connection's later requests
   std::string userId_, psw_, cedingId_;
   bool keepAlive_ = false, play_ = false, cede_ = false, web_ = false;
   int viewMini_ = 1;

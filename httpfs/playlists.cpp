@@ -34,13 +34,17 @@ bool opens(std::string_view path) {
   return file.open(path, File::Mode::Read).ok();
 }
 
-std::string titleOf(const std::string& path) {
+}  // namespace
+
+std::string songTitleOf(const std::string& path) {
   Id3v1Fields v1;
   readId3v1(path, v1);
   char shown[kSongTextSize], artist[kSongTextSize], title[kSongTextSize], album[kSongTextSize];
   songDisplayName(path, shown, sizeof shown, artist, title, album, v1);
   return oneLine(shown);
 }
+
+namespace {
 
 // An address path: "\" as "/", every segment URL-encoded so that blanks, "#" and "&" in names
 // survive the player's parsing; "/" stays.
@@ -90,7 +94,7 @@ std::string playlistOf(const std::string& folder, const std::vector<std::string>
   for (const std::string& name : names) {
     if (text.size() + kEntryRoom > kPlaylistLimit) break;
     const std::string path = folder + name;
-    text += entry(++number, host, addressOf(path), user, titleOf(path));
+    text += entry(++number, host, addressOf(path), user, songTitleOf(path));
   }
   return text;
 }
@@ -112,7 +116,7 @@ std::optional<std::string> webPlaylist(const PlaylistPlaces& places, std::string
       below.remove_prefix(places.webHostingFolder.size());
     address = "HOSTING\\" + std::string(below);
   }
-  return head(1) + entry(1, places.host, addressPath(address, false), "WebPlayer", titleOf(file));
+  return head(1) + entry(1, places.host, addressPath(address, false), "WebPlayer", songTitleOf(file));
 }
 
 std::optional<std::string> folderPlaylist(const PlaylistPlaces& places, std::string_view folder) {
@@ -138,7 +142,7 @@ std::optional<std::string> listingPlaylist(std::string_view locations, std::stri
   if (!equalsNoCase(name, "ALL.PLS")) {
     const std::string file = withExtension(real, "mp3");
     if (!opens(file)) return std::nullopt;
-    return head(1) + entry(1, host, absolute(file), userId, titleOf(file));
+    return head(1) + entry(1, host, absolute(file), userId, songTitleOf(file));
   }
   const std::string folder = folderOf(real);
   std::vector<std::string> names;

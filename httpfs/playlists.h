@@ -27,6 +27,10 @@ std::optional<std::string> folderPlaylist(const PlaylistPlaces& places, std::str
 std::optional<std::string> listingPlaylist(std::string_view locations, std::string_view path,
                                            std::string_view host, std::string_view userId);
 
+// The song name a player shows for an MP3 file: "artist - title" from its tags, else the file
+// name without its extension; on one line.
+std::string songTitleOf(const std::string& path);
+
 // The ASX reference of a request for "x.asx": "x.wmv" in the web-play folder.
 std::string asxReference(std::string_view host, std::string_view path);
 

@@ -1,6 +1,7 @@
 """The HTTP file server of the real program under Wine, on a free loopback port with its own
 settings file and one account, asked by curl and by raw sockets as browsers, players and our own
 client ask it."""
+import email.utils
 import os
 import random
 import re
@@ -38,17 +39,25 @@ def server(tmp_path_factory):
     # Big enough that a reader who stops reading holds its transfer open.
     big = music / "big.mp3"
     big.write_bytes(random.Random(16).randbytes(24 << 20))
+    # Enough files that a list build of the group runs for a while.
+    many = music / "many"
+    many.mkdir()
+    for n in range(2000):
+        (many / f"{n:04d}.mp3").write_bytes(b"\xff\xfb\x90\x00" * 256)
     shutil.copyfile(song, app / "HTTPFS" / "hosted.mp3")
+    (app / "HTTPFS" / "readme.txt").write_bytes(b"plain text\r\n")
+    (app / "HTTPFS" / "paced.bin").write_bytes(random.Random(17).randbytes(250000))
     shutil.copyfile(song, app / "webplay.mp3")  # the web-play folder is the program's own
     (base / "secret.txt").write_bytes(b"outside the shared folders")
     port = gui.free_port()
     folder = gui.win_path(music)
     write_ini(app / "sonarix.INI", {
         "Config": {**BASE_CONFIG, "SupportHttpFg": "1", "UploadPortNo": str(port), "MakeDownloadLogFg": "1",
-                   "ServerSign": "시험방송"},
+                   "ServerSign": "시험방송", "LimitUpSpeed": "50"},
         "FindGroup": {"0": "기본검색", "1": "", "기본검색": folder, "DefaulsGroup": "기본검색"},
         # play, download and the web listing
-        "RegistUserList": {"0": "kim kimpass 131 0 -1 0 0 0 0 0 기본검색|시험 계정", "1": ""},
+        "RegistUserList": {"0": "kim kimpass 131 0 -1 0 0 0 0 0 기본검색|시험 계정",
+                           "1": "op oppass 2048 0 -1 0 0 0 0 0 기본검색|새로고침 계정", "2": ""},  # refresh only
     })
     program = gui.start_program(app / "sonarix.exe", cwd=app)
     try:
@@ -243,8 +252,9 @@ def test_a_second_download_of_one_account_waits_for_the_first(server):
 def test_a_player_streams_an_mp3_with_the_station_name(server, tmp_path):
     import media_fixtures as mf
     mf.require_tools()
+    fixtures = mf.make_fixtures(tmp_path)
     song = server["song"].parent / "real.mp3"
-    shutil.copyfile(mf.make_fixtures(tmp_path)["cbr"], song)
+    shutil.copyfile(fixtures["cbr"], song)
     path = "/" + gui.win_path(song).replace("\\", "/") + "?User=kim"
     login_ours(server)
     status, headers, body = curl(server, path, "-A", "WinampMPEG/5.66")
@@ -256,6 +266,11 @@ def test_a_player_streams_an_mp3_with_the_station_name(server, tmp_path):
                             "stream=codec_name", "-of", "csv=p=0", f"http://127.0.0.1:{server['port']}{path}"],
                            capture_output=True, text=True, timeout=60)
     assert probe.stdout.strip().split(",")[0] == "mp3", (probe.stdout, probe.stderr)
+    # A tagged file is named by its artist and title.
+    tagged = server["song"].parent / "tagged.mp3"
+    shutil.copyfile(fixtures["v11"], tagged)
+    _, headers, _ = curl(server, "/" + gui.win_path(tagged).replace("\\", "/") + "?User=kim", "-A", "WinampMPEG/5.66")
+    assert "icy-name:시험방송Artist 1.1 - Version One Point One".encode("cp949") in headers.encode("latin-1").split(b"\r\n")
 
 
 def test_services_not_in_this_program_say_so(server):
@@ -289,3 +304,73 @@ def test_a_login_from_another_address_is_refused_until_taken_over(server):
     assert curl(server, song, "-A", OURS)[0] == "HTTP/1.0 482 Not Logined"
     assert curl(server, "/logout.htm?User=kim", *other)[0] == "HTTP/1.0 200 OK"
     assert curl(server, song, *other)[0] == "HTTP/1.0 482 Not Logined"
+
+
+def test_the_upload_limit_paces_a_download_at_about_50000_bytes_a_second(server):
+    data = (server["app"] / "HTTPFS" / "paced.bin").read_bytes()
+    start = time.monotonic()
+    status, _, body = curl(server, "/HOSTING/HTTPFS/paced.bin")
+    rate = len(data) / (time.monotonic() - start)
+    assert status == "HTTP/1.0 200 OK" and body == data
+    assert 35000 < rate < 70000, rate
+
+
+def test_golden_headers_of_a_page_an_mp3_for_a_player_and_a_browser_and_a_text_file(server):
+    def head(request: bytes) -> bytes:
+        answer = raw(server, request)
+        return re.sub(rb"\r\nDate: [^\r]+\r\n", b"\r\nDate: *\r\n", answer.partition(b"\r\n\r\n")[0] + b"\r\n\r\n")
+
+    def file_head(path, content_type, icy=b""):
+        modified = email.utils.formatdate(path.stat().st_mtime, usegmt=True).encode()
+        return (b"HTTP/1.0 200 OK\r\nServer: Sonarix/3.21\r\nDate: *\r\nContent-Type: " + content_type + b"\r\n" + icy +
+                b"Accept-Ranges: bytes\r\nLast-Modified: " + modified + b"\r\nFileAttr: A\r\nContent-Length: " +
+                str(path.stat().st_size).encode() + b"\r\n\r\n")
+
+    login_ours(server)
+    answer = raw(server, b"GET /logout.htm?User=kim HTTP/1.0\r\nUser-Agent: " + OURS.encode() + b"\r\n\r\n")
+    assert re.sub(rb"\r\nDate: [^\r]+\r\n", b"\r\nDate: *\r\n", answer) == (
+        b"HTTP/1.0 200 OK\r\nServer: Sonarix/3.21\r\nDate: *\r\nContent-Type: text/html\r\n"
+        b"Accept-Ranges: bytes\r\nContent-Length: 2\r\n\r\nOK")
+    hosted = server["app"] / "HTTPFS" / "hosted.mp3"
+    text = server["app"] / "HTTPFS" / "readme.txt"
+    get = b"GET /HOSTING/HTTPFS/%s HTTP/1.0\r\nUser-Agent: %s\r\n\r\n"
+    assert head(get % (b"hosted.mp3", b"WinampMPEG/5.66")) == file_head(
+        hosted, b"audio/mpeg", "icy-name:시험방송hosted\r\n".encode("cp949"))
+    assert head(get % (b"hosted.mp3", b"Mozilla/5.0 (X11; Linux x86_64)")) == file_head(
+        hosted, b"application/download", "icy-name:시험방송hosted\r\n".encode("cp949"))
+    assert head(get % (b"readme.txt", b"curl/8")) == file_head(text, b"text/plain")
+
+
+def test_a_refresh_asked_for_during_a_list_build_is_answered_busy(server):
+    op = ["-A", OURS, "--interface", "127.0.0.3"]
+    assert curl(server, "/chklogin.htm?User=op&Psw=oppass", *op)[0] == "HTTP/1.0 200 OK"
+    assert curl(server, "/RefreshDrive.cmd?User=op", *op)[0] == "HTTP/1.0 200 OK"
+    deadline = time.monotonic() + 20
+    while True:
+        status, _, body = curl(server, "/RefreshDrive.cmd?User=op", *op)
+        if status != "HTTP/1.0 200 OK":
+            break
+        assert time.monotonic() < deadline, "no answer was busy"
+    assert status == "HTTP/1.0 488 Internal Busy"
+    assert body == "지금 새로고침 처리중입니다".encode("cp949")
+    # Without the refresh right: 401, busy or not.
+    login_ours(server)
+    assert curl(server, "/RefreshDrive.cmd?User=kim", "-A", OURS)[0].split(" ")[1] == "401"
+
+
+def test_a_player_plays_the_web_play_list(server, tmp_path):
+    import configparser
+    import media_fixtures as mf
+    mf.require_tools()
+    shutil.copyfile(mf.make_fixtures(tmp_path)["cbr"], server["app"] / "tune.mp3")
+    address = f"http://127.0.0.1:{server['port']}/tune.pls"
+    status, _, body = curl(server, "/tune.pls", "-H", f"Host: 127.0.0.1:{server['port']}")
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.read_string(body.decode("cp949"))
+    entry = parser["playlist"]["File1"]
+    assert entry == f"http://127.0.0.1:{server['port']}/WEBPLAY/tune.mp3?User=WebPlayer"
+    played = subprocess.run(["mpv", "--no-config", "--ytdl=no", "--no-video", "--ao=null", "--user-agent=WinampMPEG/5.66",
+                             "--term-playing-msg=PLAYING ${path}", "--length=1", f"--playlist={address}"],
+                            capture_output=True, text=True, timeout=60)
+    assert played.returncode == 0, (played.stdout, played.stderr)
+    assert f"PLAYING {entry}" in played.stdout, played.stdout

@@ -1,0 +1,102 @@
+#include "httpfs/body_sender.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "httpfs/connection_store.h"
+#include "httpfs/serve_rules.h"
+
+namespace sx {
+namespace {
+
+constexpr int kMostWaits = 100;  // throttle waits in a row: then at least a small piece goes out
+constexpr int64_t kStarvedPiece = 100;
+
+void updateProgress(HttpConnection& c, uint64_t position, uint64_t size, uint64_t sentHere, uint32_t elapsed) {
+  c.progress = size == 0 ? 0 : static_cast<int>(position * 10000 / size);
+  if (elapsed == 0) return;
+  const uint64_t rate = std::min<uint64_t>(sentHere * 100 / elapsed, INT_MAX);  // units of 10 B/s
+  c.rate = static_cast<int>(rate);
+  if (rate != 0) c.remaining = static_cast<int>(std::min<uint64_t>((size - position) / 10 / rate, INT_MAX));
+}
+
+void addToBudget(SendBudget& budget, uint32_t bytes, uint32_t now) {
+  const uint32_t before = budget.sent.fetch_add(bytes);
+  if (before + bytes < before) {  // 32-bit wrap: a fresh budget
+    budget.sent = 0;
+    budget.start = now;
+  }
+}
+
+}  // namespace
+
+void fitBuffer(std::vector<char>& buffer, size_t size) {
+  if (buffer.size() < size) {
+    buffer.resize(size);
+  } else if (buffer.size() >= 4 * size) {
+    buffer.resize(size);
+    buffer.shrink_to_fit();
+  }
+}
+
+size_t nextChunkSize(size_t last, uint64_t sent, uint32_t elapsedMs, size_t first, size_t most) {
+  const uint64_t pace = elapsedMs == 0 ? most : sent * 50 / elapsedMs;
+  const uint64_t doubled = uint64_t{last} * 2;
+  return static_cast<size_t>(std::clamp<uint64_t>(std::min(pace, doubled), first, std::max(first, most)));
+}
+
+int sendBody(HttpConnection& c, BodyPort& port, const BodyPlan& plan, std::vector<char>& chunk) {
+  SendBudget& budget = *plan.budget;
+  const bool ownLimit = c.speedLimit != 0;
+  const bool unthrottled = c.shareListCount != 0 || (plan.play && !ownLimit);
+  const bool countsGlobally = c.shareListCount == 0 && !plan.play && !ownLimit;
+  // Without any limit the budget needs no clock.
+  const bool paced = !unthrottled && (ownLimit || plan.globalLimit > 0);
+  const char* data = nullptr;
+  size_t used = 0, filled = 0, want = plan.firstChunk;
+  uint64_t position = plan.position, sentHere = 0;
+  int waits = 0;
+  while (true) {
+    if (port.stopRequested()) return kStatusCancelled;
+    if (used == filled) {
+      if (!paced && filled != 0)
+        want = nextChunkSize(want, sentHere, port.ticks() - plan.start, plan.firstChunk, plan.mostChunk);
+      const std::optional<std::span<const char>> got = port.fetch(position, want, chunk);
+      if (!got) return kStatusReadError;
+      if (got->empty()) return kStatusSent;
+      data = got->data();
+      used = 0;
+      filled = got->size();
+    }
+    const int64_t rest = static_cast<int64_t>(filled - used);
+    int64_t piece = rest;
+    if (paced) {
+      const int64_t limit = ownLimit ? c.speedLimit.load() : plan.globalLimit;
+      const uint32_t from = ownLimit ? plan.start : budget.start.load();
+      const int64_t sent = ownLimit ? static_cast<int64_t>(sentHere) : static_cast<int64_t>(budget.sent.load());
+      piece = throttledSendSize(limit, static_cast<int64_t>(port.ticks() - from), sent, rest);
+    }
+    if (piece <= 0) {
+      if (++waits < kMostWaits) {
+        port.sleep(kSendWaitMs);
+        continue;
+      }
+      piece = std::min(kStarvedPiece, rest);
+    }
+    waits = 0;
+    const SendAttempt attempt = port.send(data + used, static_cast<size_t>(piece));
+    if (attempt.kind == SendAttempt::Kind::Failed) return kStatusClosed;
+    if (attempt.kind == SendAttempt::Kind::WouldBlock || attempt.count == 0) {
+      port.waitWritable(kSendWaitMs);
+      continue;
+    }
+    used += attempt.count;
+    position += attempt.count;
+    sentHere += attempt.count;
+    const uint32_t now = port.ticks();
+    if (countsGlobally) addToBudget(budget, static_cast<uint32_t>(attempt.count), now);
+    updateProgress(c, position, plan.size, sentHere, now - plan.start);
+  }
+}
+
+}  // namespace sx
