@@ -33,6 +33,7 @@
 #include "net/credentials.h"
 #include "net/http_date.h"
 #include "net/internet_probe.h"
+#include "net/power_off.h"
 #include "net/transfer_registry.h"
 #include "net/winsock_win.h"
 #include "serving/password_hash.h"
@@ -371,6 +372,7 @@ class Session {
     const int ended = sendFileBody(c_, send, chunk_);
     --server().activeTransfers;
     c_.status = ended;
+    if (ended == kStatusSent) powerOff().transferFinished();
     if (ended == kStatusSent && server().makeLog && !(web_ && facts->size < kWebLogThreshold)) writeLog(path);
     if (ended != kStatusSent) keepAlive_ = false;
   }
