@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "serving/sha256.h"
 
@@ -51,6 +52,34 @@ TEST(PasswordHash, SaltedAndComparedByEquality) {
   std::string altered = a;
   altered[10] = altered[10] == 'A' ? 'B' : 'A';
   EXPECT_FALSE(sx::passwordMatches(altered, "비밀번호1"));
+}
+
+// Matches are remembered (clients send their password with every request); a remembered match
+// lets in neither another password nor the old password once the stored hash has changed.
+TEST(PasswordHash, RememberedMatchesStayExact) {
+  const std::string first = sx::hashPassword("옛비밀번호");
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(sx::passwordMatches(first, "옛비밀번호"));
+    EXPECT_FALSE(sx::passwordMatches(first, "옛비밀번호 "));
+    EXPECT_FALSE(sx::passwordMatches(first, "옛비밀"));
+  }
+  const std::string changed = sx::hashPassword("새비밀번호");
+  EXPECT_FALSE(sx::passwordMatches(changed, "옛비밀번호"));
+  EXPECT_TRUE(sx::passwordMatches(changed, "새비밀번호"));
+  // More accounts than remembered places: the oldest are forgotten, every answer stays right.
+  std::vector<std::string> many;
+  for (int i = 0; i < 70; ++i) {
+    std::string salt(16, 's');
+    salt[0] = static_cast<char>('a' + i % 26);
+    salt[1] = static_cast<char>('a' + i / 26);
+    many.push_back(sx::hashPassword("p" + std::to_string(i), salt, 2));
+  }
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 70; ++i) {
+      EXPECT_TRUE(sx::passwordMatches(many[i], "p" + std::to_string(i))) << i;
+      EXPECT_FALSE(sx::passwordMatches(many[i], "p" + std::to_string(i + 1))) << i;
+    }
+  EXPECT_TRUE(sx::passwordMatches(first, "옛비밀번호"));
 }
 
 }  // namespace
