@@ -28,6 +28,14 @@ void addToBudget(SendBudget& budget, uint32_t bytes, uint32_t now) {
   }
 }
 
+// The last connection to end resets the shared budget, and it may do so just after another
+// transfer began: that transfer starts the budget again, from its own start, rather than run
+// unthrottled.
+void startBudget(SendBudget& budget, uint32_t start) {
+  uint32_t idle = 0;
+  budget.start.compare_exchange_strong(idle, start == 0 ? 1 : start);
+}
+
 }  // namespace
 
 void fitBuffer(std::vector<char>& buffer, size_t size) {
@@ -72,6 +80,7 @@ int sendBody(HttpConnection& c, BodyPort& port, const BodyPlan& plan, std::vecto
     int64_t piece = rest;
     if (paced) {
       const int64_t limit = ownLimit ? c.speedLimit.load() : plan.globalLimit;
+      if (!ownLimit && budget.start == 0) startBudget(budget, plan.start);
       const uint32_t from = ownLimit ? plan.start : budget.start.load();
       const int64_t sent = ownLimit ? static_cast<int64_t>(sentHere) : static_cast<int64_t>(budget.sent.load());
       piece = throttledSendSize(limit, static_cast<int64_t>(port.ticks() - from), sent, rest);

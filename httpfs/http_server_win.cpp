@@ -1,6 +1,7 @@
 #include "httpfs/http_server_win.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "catalog/locations.h"
+#include "core/chat_ban_list.h"
 #include "core/codings.h"
 #include "core/command_ids.h"
 #include "core/cp949.h"
@@ -60,6 +62,7 @@ struct ServerState {
   HWND window = nullptr;
   int port = 80;
   const std::atomic<bool>* listBuildRunning = nullptr;
+  std::function<bool()> chatWindowPicked;
   std::unique_ptr<ConnectionStore> connections;
   // Read by the connection threads, fixed while the server runs.
   std::string webPlayFolder, webHostingFolder, exeFolder, logPath, icyUrl, serverSign;
@@ -238,10 +241,10 @@ class Session {
     return false;
   }
 
-  void sendPage(int code, std::string_view body, std::string_view contentType = {}) {
+  void sendPage(int code, std::string_view body, std::string_view contentType = {}, std::string_view reason = {}) {
     ResponseHeader header;
     header.code = code;
-    header.reason = reasonPhrase(code);
+    header.reason = reason.empty() ? reasonPhrase(code) : reason;
     const std::string date = httpDateNow();
     header.date = date;
     header.contentType = contentType;
@@ -266,8 +269,8 @@ class Session {
     c_.status = code;
   }
 
-  void replyText(int code, std::string_view text) {
-    sendPage(code, text);
+  void replyText(int code, std::string_view text, std::string_view reason = {}) {
+    sendPage(code, text, {}, reason);
     c_.status = code;
   }
 
@@ -641,8 +644,15 @@ class Session {
         }
         return;
       case ClientCommand::CastKick:
-      case ClientCommand::ForbidPerson:
         if (!(rights & kRightCastControl)) reply(401); else replyText(489, kNotReadyText);
+        return;
+      case ClientCommand::ForbidPerson:
+        if (head_.query.empty())
+          reply(400);
+        else if (!(rights & kRightCastControl))
+          reply(401);
+        else
+          forbidPerson();
         return;
       default:
         break;
@@ -652,6 +662,21 @@ class Session {
       return;
     }
     transfer(*account, head_.path);
+  }
+
+  // "ForbidPerson.cmd": the id joins the chat ban list, which the picked chat window then gets.
+  void forbidPerson() {
+    const std::string entry = queryText(head_.query, "ForbidPerson", 111);
+    if (!entry.empty() && addChatBan(programSettings(), entry) == ChatBanAdd::Refused) {
+      reply(400);
+      return;
+    }
+    if (server().chatWindowPicked && server().chatWindowPicked()) {
+      PostMessageW(server().window, WM_COMMAND, CMD_CHAT_BAN_LIST, 0);
+      reply(200);
+    } else {
+      replyText(489, kChatNotReadyText, "NotReady");
+    }
   }
 
   // The folder rules, confinement and the one-transfer limit, then the file.
@@ -811,6 +836,7 @@ bool startHttpServer(const HttpServerStart& start) {
   s.window = start.window;
   s.port = start.port;
   s.listBuildRunning = start.listBuildRunning;
+  s.chatWindowPicked = start.chatWindowPicked;
   s.webPlayFolder = dataBaseFolder(config.webPlayFolder);
   s.webHostingFolder = dataBaseFolder(config.webHostingFolder);
   const std::string exe = executablePath();

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 
 namespace sx {
 
@@ -15,6 +16,7 @@ struct HttpServerStart {
   UINT acceptMessage = 0;
   int port = 80;
   const std::atomic<bool>* listBuildRunning = nullptr;  // "RefreshDrive.cmd" answers busy while set
+  std::function<bool()> chatWindowPicked;               // read by the connection threads
 };
 
 // Loads the accounts, copies the settings the threads read and opens the listener on every

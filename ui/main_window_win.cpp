@@ -206,7 +206,8 @@ BOOL initMainWindow(HWND dialog) {
   // the HTTP server listens.
   const bool online = internetAvailable && settings.readInt("Config", "SupportHttpFg", 0) != 0;
   const bool serving = online && startHttpServer({dialog, kMsgServerAccept, serverSettings().uploadPortNo,
-                                                  &shellFlags().listBuildRunning});
+                                                  &shellFlags().listBuildRunning,
+                                                  [] { return mainState().chatWindow.load() != nullptr; }});
   if (online) startFtpServer(settings);
   SetPropW(dialog, kListenerProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(serving ? 1 : -1)));
   // 9. Remote servers, registered users, greetings, rankings and the player's song-text link

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,7 @@ struct MainState {
     return static_cast<int>(SendMessageW(reinterpret_cast<HWND>(list), LVM_GETITEMCOUNT, 0, 0));
   }};
   HWND player = nullptr;      // the player's main window once found
-  HWND chatWindow = nullptr;  // picked by the window picker
+  std::atomic<HWND> chatWindow = nullptr;  // picked by the window picker; the server threads read it
   unsigned char minuteCount = 0;
   bool trayIcon = false;
   bool exiting = false;

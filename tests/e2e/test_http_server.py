@@ -57,7 +57,8 @@ def server(tmp_path_factory):
         "FindGroup": {"0": "기본검색", "1": "", "기본검색": folder, "DefaulsGroup": "기본검색"},
         # play, download and the web listing
         "RegistUserList": {"0": "kim kimpass 131 0 -1 0 0 0 0 0 기본검색|시험 계정",
-                           "1": "op oppass 2048 0 -1 0 0 0 0 0 기본검색|새로고침 계정", "2": ""},  # refresh only
+                           "1": "op oppass 2048 0 -1 0 0 0 0 0 기본검색|새로고침 계정",  # refresh only
+                           "2": "cast castpass 8 0 -1 0 0 0 0 0 기본검색|방송 제어", "3": ""},
     })
     program = gui.start_program(app / "sonarix.exe", cwd=app)
     try:
@@ -288,6 +289,23 @@ def test_services_not_in_this_program_say_so(server):
         assert status.split(" ")[1] == code, (path, status)
         if code == "404":
             assert "아직 준비되지 않았습니다".encode("cp949") in body, path
+
+
+def test_chat_bans_are_added_once_and_never_break_the_settings_file(server):
+    cast = ["-A", OURS, "--interface", "127.0.0.4"]
+    assert curl(server, "/chklogin.htm?User=cast&Psw=castpass", *cast)[0] == "HTTP/1.0 200 OK"
+    settings = server["app"] / "sonarix.INI"
+    no_chat = "서버에서 세이 방송방과 연결이 되어 있지 않습니다".encode("cp949")
+    for value in ["troll%3B%20spam", "TROLL"]:  # the second is the same id
+        status, _, body = curl(server, f"/ForbidPerson.cmd?User=cast&ForbidPerson={value}", *cast)
+        assert (status, body) == ("HTTP/1.0 489 NotReady", no_chat)
+    text = settings.read_bytes().decode("cp949")
+    assert "[ForbidPerson]\r\n0=troll; spam\r\n1=\r\n" in text
+    status, _, _ = curl(server, "/ForbidPerson.cmd?User=cast&ForbidPerson=evil%0D%0A%5BConfig%5D", *cast)
+    assert status.split(" ")[1] == "400"
+    assert settings.read_bytes().decode("cp949") == text
+    login_ours(server)
+    assert curl(server, "/ForbidPerson.cmd?User=kim&ForbidPerson=x", "-A", OURS)[0].split(" ")[1] == "401"
 
 
 def test_a_login_from_another_address_is_refused_until_taken_over(server):

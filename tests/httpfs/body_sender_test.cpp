@@ -165,6 +165,18 @@ TEST(BodySender, LimitsHoldTheirBudgetAndUnthrottledTransfersNeverWait) {
   }
 }
 
+// A connection that ended meanwhile reset the shared budget (start 0): the global limit holds.
+TEST(BodySender, AGlobalLimitHoldsAfterTheBudgetWasReset) {
+  ScriptedClient client(randomBytes(30000));
+  Transfer t;
+  t.plan.globalLimit = 50;
+  const uint32_t start = client.clock;
+  ASSERT_EQ(t.run(client), sx::kStatusSent);
+  EXPECT_TRUE(client.received == client.file);
+  EXPECT_GE(client.clock - start, 500u);
+  EXPECT_NE(t.budget.start, 0u);
+}
+
 TEST(BodySender, AnOverspentBudgetStillLetsASmallPieceOutEveryTenSeconds) {
   ScriptedClient client(randomBytes(250));
   Transfer t;

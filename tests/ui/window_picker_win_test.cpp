@@ -95,7 +95,7 @@ TEST(WindowPicker, PicksTheInnermostOtherWindowAndNeverTheMainWindowsOwn) {
   moveTo(main, onInner);
   moveTo(main, onTarget);
   release(main, onTarget);
-  EXPECT_EQ(state.chatWindow, target);
+  EXPECT_EQ(state.chatWindow.load(), target);
   EXPECT_EQ(GetCapture(), nullptr);
 
   // The innermost window is the one picked.
@@ -103,7 +103,7 @@ TEST(WindowPicker, PicksTheInnermostOtherWindowAndNeverTheMainWindowsOwn) {
   press(main, onSurface);
   moveTo(main, onInner);
   release(main, onInner);
-  EXPECT_EQ(state.chatWindow, inner);
+  EXPECT_EQ(state.chatWindow.load(), inner);
   EXPECT_EQ(GetCapture(), nullptr);
 
   // Moving on over the main window's own child or its surface unmarks: nothing is picked.
@@ -113,7 +113,7 @@ TEST(WindowPicker, PicksTheInnermostOtherWindowAndNeverTheMainWindowsOwn) {
     moveTo(main, onTarget);
     moveTo(main, own);
     release(main, own);
-    EXPECT_EQ(state.chatWindow, nullptr);
+    EXPECT_EQ(state.chatWindow.load(), nullptr);
     EXPECT_EQ(GetCapture(), nullptr);
   }
 
@@ -122,12 +122,12 @@ TEST(WindowPicker, PicksTheInnermostOtherWindowAndNeverTheMainWindowsOwn) {
   moveTo(main, onTarget);
   ReleaseCapture();
   release(main, onTarget);
-  EXPECT_EQ(state.chatWindow, nullptr);
+  EXPECT_EQ(state.chatWindow.load(), nullptr);
 
   // Without a press the mouse marks nothing.
   moveTo(main, onTarget);
   release(main, onTarget);
-  EXPECT_EQ(state.chatWindow, nullptr);
+  EXPECT_EQ(state.chatWindow.load(), nullptr);
 
   DestroyWindow(target);
   EXPECT_TRUE(fixture.exitAndWait());
