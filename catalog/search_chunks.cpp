@@ -241,15 +241,16 @@ class ChunkedScan final : public PoolTask {
       job->targets = query_.general ? sink_.searchTargets() : 0;
       job->chunks = (size + chunkBytes_ - 1) / chunkBytes_;
     }
-    long long queued = 0;
+    long long chunks = job->chunks, queued = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job->firstSeq = queuedEnd_;
-      queuedEnd_ += job->chunks;
+      queuedEnd_ += chunks;
       queued = queuedEnd_ - claimNext_;
       jobs_.push_back(std::move(job));
     }
-    if (queued > 0) startThreads(queued);
+    if (chunks == 0) return;  // nothing for the threads
+    startThreads(queued);
     workReady_.notify_all();
   }
 
@@ -410,13 +411,15 @@ class ChunkedScan final : public PoolTask {
       waitFor(seq, slot);
       // A list whose row maker cannot be had adds nothing, as when its scanner could not be had.
       if (ok && rows) ok = takeIn(*rows, slot.findings, counts);
+      bool freed = false;  // the slot lets a thread take a chunk queued behind the others
       {
         std::lock_guard<std::mutex> lock(mutex_);
         slot.ready = false;
         merged_ = seq + 1;
         mergedSeen_ = merged_;
+        freed = claimNext_ == merged_ - 1 + static_cast<long long>(slots_.size()) && claimNext_ < queuedEnd_;
       }
-      workReady_.notify_one();
+      if (freed) workReady_.notify_one();
       if (!ok) return false;
     }
     if (rows) sink_.showCounts(counts.found, counts.scanned);
