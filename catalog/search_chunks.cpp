@@ -72,8 +72,8 @@ struct ListJob {
   long long firstSeq = 0;
 };
 
-// A thread's scanner and reader: the scanner kept while its chunks come from the same list of
-// one search, the reader (its buffers) for as long as the thread lives.
+// A thread's scanner, kept while its chunks come from the same list, and its reader, for one
+// search: a kept thread holds no memory between searches (the program's leak count at exit).
 struct ScanState {
   size_t list = static_cast<size_t>(-1);
   ListScannerPtr scanner;
@@ -82,6 +82,7 @@ struct ScanState {
   void leaveSearch() {
     list = static_cast<size_t>(-1);
     scanner.reset();  // it refers to the search's lists and query
+    reader.reset();
   }
 };
 
@@ -138,6 +139,8 @@ class ScanPool {
       have = threads_.size();
     }
     wake_.notify_all();
+    // A new thread's reader is made here, one after the other: memory that the threads would
+    // first ask for all at once makes them wait for each other in the system.
     for (; have < static_cast<size_t>(n); ++have) {
       try {
         states_.emplace_back();
@@ -153,11 +156,13 @@ class ScanPool {
     }
   }
 
-  // Waits until every thread has left the task (its work returned).
+  // Waits until every thread has left the task (its work returned); the readers of threads that
+  // came too late to take part go too.
   void leave() {
     std::unique_lock<std::mutex> lock(mutex_);
     task_ = nullptr;
     left_.wait(lock, [&] { return working_ == 0; });
+    for (ScanState& state : states_) state.leaveSearch();  // each thread waits: none uses its state
   }
 
  private:

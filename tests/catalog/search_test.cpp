@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalog/search_internal.h"
+#include "core/memory.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -899,6 +900,7 @@ TEST_F(SearchListTest, SearchesAtTheSameTimeEachFindWhatOneReaderFinds) {
   const ScanResult one = scanOnce(nullptr);
   ASSERT_TRUE(one.finished);
   ASSERT_GT(one.counts.found, 50);
+  const long blocksBefore = sx::outstandingBlocks();
   for (int round = 0; round < 2; ++round) {
     constexpr int kSearches = 3;
     ScanResult results[kSearches];
@@ -919,6 +921,8 @@ TEST_F(SearchListTest, SearchesAtTheSameTimeEachFindWhatOneReaderFinds) {
       EXPECT_EQ(results[i].counts.scanned, one.counts.scanned) << round << " " << i;
       EXPECT_EQ(results[i].shown, one.shown) << round << " " << i;
     }
+    // The kept threads hold no counted memory between searches (the program's leak count at exit).
+    EXPECT_EQ(sx::outstandingBlocks(), blocksBefore) << round;
   }
 }
 
