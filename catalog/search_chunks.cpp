@@ -416,15 +416,13 @@ class ChunkedScan final : public PoolTask {
       waitFor(seq, slot);
       // A list whose row maker cannot be had adds nothing, as when its scanner could not be had.
       if (ok && rows) ok = takeIn(*rows, slot.findings, counts);
-      bool freed = false;  // the slot lets a thread take a chunk queued behind the others
       {
         std::lock_guard<std::mutex> lock(mutex_);
         slot.ready = false;
         merged_ = seq + 1;
         mergedSeen_ = merged_;
-        freed = claimNext_ == merged_ - 1 + static_cast<long long>(slots_.size()) && claimNext_ < queuedEnd_;
       }
-      if (freed) workReady_.notify_one();
+      workReady_.notify_one();
       if (!ok) return false;
     }
     if (rows) sink_.showCounts(counts.found, counts.scanned);
