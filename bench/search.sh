@@ -163,7 +163,7 @@ bench_size "$entries"
 bench_size "$large"
 
 echo "--- our time / ripgrep's time per case (medians of $runs runs; target <= 1.00)"
-echo "    entries  search        ours    ripgrep  ripgrep -j1  ratio"
+printf '  %9s  %-7s  %11s  %11s  %11s  %5s\n' entries search ours ripgrep "ripgrep -j1" ratio
 printf '%s' "$summary"
 
 mem_small=$(peak_kb "$work/lists-$small")
