@@ -141,7 +141,18 @@ bench_size() {
     echo "search: TARGET MISSED: the item search over $n entries is slower than ripgrep"
     missed=1
   fi
+  summary="$summary$(summary_row "$n" general "$og" "$rg_g" "$r1_g")
+$(summary_row "$n" item "$oi" "$rg_i" "$r1_i")
+"
 }
+
+# One line of the closing table: entries, search, our median, ripgrep's (threads, -j1), the ratio.
+summary_row() {
+  awk -v n="$1" -v what="$2" -v o="$3" -v r="$4" -v r1="$5" 'BEGIN {
+    printf "  %9d  %-7s  %8.1f ms  %8.1f ms  %8.1f ms  %5.2f  %s", n, what, o / 1e6, r / 1e6, r1 / 1e6, o / r,
+      o <= r ? "met" : "MISSED" }'
+}
+summary=""
 
 echo "timed: each whole process from start to exit, the lists in the page cache, output to a file;"
 echo "  sonarix-cli search reads its settings, reads and matches every list (its threads scanning"
@@ -150,6 +161,10 @@ echo "  every 16384 lines as the program's window does; rg -c and grep -c only c
 echo "  holding the word in each file"
 bench_size "$entries"
 bench_size "$large"
+
+echo "--- our time / ripgrep's time per case (medians of $runs runs; target <= 1.00)"
+printf '  %9s  %-7s  %11s  %11s  %11s  %5s\n' entries search ours ripgrep "ripgrep -j1" ratio
+printf '%s' "$summary"
 
 mem_small=$(peak_kb "$work/lists-$small")
 mem_big=$(peak_kb "$work/lists-$entries")

@@ -22,22 +22,34 @@ constexpr int kFrameOfColumn[12] = {6, 0, 1, 2, 3, 5, 4, 7, 8, 9, 10, 11};
 constexpr int kVersion2Offset = 9;
 
 // A file without a version-1 tag shows its version-2 values in the main columns.
-std::string mainOrVersion2(const CatalogueEntry& e, const char* main, int column) {
+const char* mainOrVersion2(const CatalogueEntry& e, const char* main, int column) {
   const bool noVersion1 = !*e.title && !*e.artist && !*e.album && !*e.year && !*e.comment;
   if (*main || !noVersion1 || !e.hasFrames) return main;
   return e.frame(kFrameOfColumn[column + kVersion2Offset - 12]);
 }
+
+std::string_view decimal(int value, ColumnDigits& digits) {
+  char* end = digits.text + sizeof digits.text;
+  char* p = end;
+  unsigned long long v = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  if (value < 0) *--p = '-';
+  return std::string_view(p, static_cast<size_t>(end - p));
+}
 }  // namespace
 
-std::string rowColumn(const FoundRow& row, int column) {
-  if (column == 0) return std::string(row.label);
-  if (column == 1) return std::string(row.folder);
-  if (column == 2) return std::string(row.name);
-  if (column == 24) return std::to_string(row.kind);
+std::string_view columnText(const FoundRow& row, int column, ColumnDigits& digits) {
+  if (column == 0) return row.label;
+  if (column == 1) return row.folder;
+  if (column == 2) return row.name;
+  if (column == 24) return decimal(row.kind, digits);
   const CatalogueEntry* e = row.entry;
   if (!e || column < 0 || column >= kResultColumns) return {};
   switch (column) {
-    case 3: return e->track == 0 || e->track == 255 ? std::string() : std::to_string(e->track);
+    case 3: return e->track == 0 || e->track == 255 ? std::string_view() : decimal(e->track, digits);
     case 4: return mainOrVersion2(*e, e->title, column);
     case 5: return mainOrVersion2(*e, e->artist, column);
     case 6: return mainOrVersion2(*e, e->album, column);
@@ -46,8 +58,13 @@ std::string rowColumn(const FoundRow& row, int column) {
     case 9: return e->comment;
     case 10: return e->summary;
     case 11: return e->playTime;
-    default: return e->hasFrames ? std::string(e->frame(kFrameOfColumn[column - 12])) : std::string();
+    default: return e->hasFrames ? std::string_view(e->frame(kFrameOfColumn[column - 12])) : std::string_view();
   }
+}
+
+std::string rowColumn(const FoundRow& row, int column) {
+  ColumnDigits digits;
+  return std::string(columnText(row, column, digits));
 }
 
 int mediaIcon(std::string_view fileName) {

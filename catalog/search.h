@@ -94,6 +94,11 @@ extern const int kResultColumnWidths[kResultColumns];  // horizontal dialog unit
 // The text of a column: 3 is empty for track 0 and 255, 12 to 23 are empty without a continuation
 // line, 24 is the kind in decimal.
 std::string rowColumn(const FoundRow& row, int column);
+// The same text as a view into the row, or into digits for the numbers of columns 3 and 24.
+struct ColumnDigits {
+  char text[24];
+};
+std::string_view columnText(const FoundRow& row, int column, ColumnDigits& digits);
 // The row icon's index by extension (ASCII case ignored): 0 mp3, 1 nwc/enc, 2 video, 3 rm,
 // 4 txt/___, 5 archives, 6 anything else.
 int mediaIcon(std::string_view fileName);

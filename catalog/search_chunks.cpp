@@ -72,11 +72,126 @@ struct ListJob {
   long long firstSeq = 0;
 };
 
-// A thread's scanner and reader, kept while its chunks come from the same list.
+// A thread's scanner, kept while its chunks come from the same list, and its reader, for one
+// search: a kept thread holds no memory between searches (the program's leak count at exit).
 struct ScanState {
   size_t list = static_cast<size_t>(-1);
   ListScannerPtr scanner;
   std::unique_ptr<CatalogueReader> reader;
+  size_t readBytes = 0;  // the reader's buffer size
+  void leaveSearch() {
+    list = static_cast<size_t>(-1);
+    scanner.reset();  // it refers to the search's lists and query
+    reader.reset();
+  }
+};
+
+// What the threads of a pool work on: work returns once the task needs them no more.
+class PoolTask {
+ public:
+  virtual ~PoolTask() = default;
+  virtual void work(ScanState& state) = 0;
+};
+
+// Scanning threads that wait for a task and stay for the next one. The shared pool lives as long
+// as the program: a search starts threads only when it needs more than there are, and ends none
+// (an ending thread gives its stack back, which makes every processor running the program drop
+// its address translations). One search at a time has it; another at the same time gets a pool
+// of its own, ended with that search.
+class ScanPool {
+ public:
+  ScanPool() = default;
+  ~ScanPool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  ScanPool(const ScanPool&) = delete;
+  ScanPool& operator=(const ScanPool&) = delete;
+
+  // The shared pool, or null while another search has it.
+  static ScanPool* claimShared() {
+    static ScanPool* shared = new ScanPool;  // never ended: its threads wait until the program exits
+    std::lock_guard<std::mutex> lock(shared->mutex_);
+    if (shared->claimed_) return nullptr;
+    shared->claimed_ = true;
+    return shared;
+  }
+  void releaseShared() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    claimed_ = false;
+  }
+
+  // n threads take part in task, each until its work returns; fewer when the system gives no more.
+  void serve(PoolTask* task, int n, size_t readBytes) {
+    size_t have = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (task_ != task) {  // the task before has been left
+        task_ = task;
+        ++generation_;
+        wanted_ = taken_ = 0;
+      }
+      if (n > wanted_) wanted_ = n;
+      have = threads_.size();
+    }
+    wake_.notify_all();
+    // A new thread's reader is made here, one after the other: memory that the threads would
+    // first ask for all at once makes them wait for each other in the system.
+    for (; have < static_cast<size_t>(n); ++have) {
+      try {
+        states_.emplace_back();
+        ScanState* st = &states_.back();
+        st->reader = CatalogueReader::create(std::unique_ptr<ByteSource>(new TextSource(std::string())), readBytes);
+        st->readBytes = readBytes;
+        std::thread t([this, st] { loop(*st); });
+        std::lock_guard<std::mutex> lock(mutex_);
+        threads_.push_back(std::move(t));
+      } catch (const std::system_error&) {
+        break;  // fewer threads; the searching thread scans what none takes
+      }
+    }
+  }
+
+  // Waits until every thread has left the task (its work returned); the readers of threads that
+  // came too late to take part go too.
+  void leave() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    task_ = nullptr;
+    left_.wait(lock, [&] { return working_ == 0; });
+    for (ScanState& state : states_) state.leaveSearch();  // each thread waits: none uses its state
+  }
+
+ private:
+  void loop(ScanState& state) {
+    long long seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return quit_ || (task_ && seen != generation_ && taken_ < wanted_); });
+      if (quit_) return;
+      seen = generation_;
+      ++taken_;
+      ++working_;
+      PoolTask* task = task_;
+      lock.unlock();
+      task->work(state);
+      state.leaveSearch();
+      lock.lock();
+      if (--working_ == 0) left_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;  // guards what follows
+  std::condition_variable wake_, left_;
+  PoolTask* task_ = nullptr;
+  long long generation_ = 0;  // one more for each task
+  int wanted_ = 0, taken_ = 0, working_ = 0;
+  bool claimed_ = false, quit_ = false;
+  std::vector<std::thread> threads_;
+  std::deque<ScanState> states_;
 };
 
 struct Slot {
@@ -88,7 +203,7 @@ struct Slot {
   std::atomic<long long> matches{0};
 };
 
-class ChunkedScan {
+class ChunkedScan final : public PoolTask {
  public:
   ChunkedScan(const std::vector<ListScan>& lists, const Query& query, int rowCap, SearchSink& sink,
               const std::atomic<bool>& stop, const ScanTuning& tuning)
@@ -130,14 +245,17 @@ class ChunkedScan {
     if (job->opened && job->scan->kind != kKindBackupCd && size > chunkBytes_) {
       job->targets = query_.general ? sink_.searchTargets() : 0;
       job->chunks = (size + chunkBytes_ - 1) / chunkBytes_;
-      startThreads();
     }
+    long long chunks = job->chunks, queued = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job->firstSeq = queuedEnd_;
-      queuedEnd_ += job->chunks;
+      queuedEnd_ += chunks;
+      queued = queuedEnd_ - claimNext_;
       jobs_.push_back(std::move(job));
     }
+    if (chunks == 0) return;  // nothing for the threads
+    startThreads(queued);
     workReady_.notify_all();
   }
 
@@ -154,23 +272,23 @@ class ChunkedScan {
     }
   }
 
-  void startThreads() {
-    if (!slots_.empty()) return;
-    // A fixed room for the threads to run ahead of this thread while it makes the first rows
-    // (a slot past the rows holds little more than the places of matches): memory does not grow
-    // with the list.
-    slots_ = std::vector<Slot>(static_cast<size_t>(16 * (threads_ + 1)));
-    // The threads' readers are made here, one after the other: memory the threads would first
-    // ask for all at once makes them wait for each other in the system.
-    states_ = std::vector<ScanState>(static_cast<size_t>(threads_));
-    for (ScanState& state : states_)
-      state.reader = CatalogueReader::create(std::unique_ptr<ByteSource>(new TextSource(std::string())), tuning_.readBytes);
-    for (int i = 0; i < threads_; ++i) {
-      try {
-        pool_.emplace_back([this, i] { work(states_[static_cast<size_t>(i)]); });
-      } catch (const std::system_error&) {
-        break;  // fewer threads; the searching thread scans what none takes
+  // Threads for the chunks queued (no more than there are chunks to take).
+  void startThreads(long long chunks) {
+    if (slots_.empty()) {
+      // A fixed room for the threads to run ahead of this thread while it makes the first rows
+      // (a slot past the rows holds little more than the places of matches): memory does not
+      // grow with the list.
+      slots_ = std::vector<Slot>(static_cast<size_t>(16 * (threads_ + 1)));
+      pool_ = ScanPool::claimShared();
+      if (!pool_) {
+        ownPool_.reset(new (std::nothrow) ScanPool);
+        pool_ = ownPool_.get();
       }
+    }
+    int wanted = chunks < threads_ ? static_cast<int>(chunks) : threads_;
+    if (pool_ && wanted > serving_) {
+      serving_ = wanted;
+      pool_->serve(this, wanted, tuning_.readBytes);
     }
   }
 
@@ -180,8 +298,11 @@ class ChunkedScan {
       finished_ = true;
     }
     workReady_.notify_all();
-    for (std::thread& t : pool_) t.join();
-    pool_.clear();
+    if (!pool_) return;
+    pool_->leave();
+    if (ownPool_) ownPool_.reset();
+    else pool_->releaseShared();
+    pool_ = nullptr;
   }
 
   bool claimable() const {
@@ -193,7 +314,7 @@ class ChunkedScan {
     return nullptr;
   }
 
-  void work(ScanState& state) {
+  void work(ScanState& state) override {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       workReady_.wait(lock, [&] { return finished_ || claimable(); });
@@ -205,7 +326,8 @@ class ChunkedScan {
       scanOne(state, *job, seq, slot);
       lock.lock();
       slot.ready = true;
-      resultReady_.notify_one();
+      // Only the chunk the searching thread waits for wakes it.
+      if (seq == awaited_) resultReady_.notify_one();
     }
   }
 
@@ -260,8 +382,12 @@ class ChunkedScan {
     if (end >= 0 && end <= begin) return;
     std::unique_ptr<ByteSource> source(new (std::nothrow) ChunkSource(job.file, begin, end));
     if (!source) return;
-    if (state.reader) state.reader->restart(std::move(source));
-    else state.reader = CatalogueReader::create(std::move(source), tuning_.readBytes);
+    if (state.reader && state.readBytes == tuning_.readBytes) {
+      state.reader->restart(std::move(source));
+    } else {
+      state.reader = CatalogueReader::create(std::move(source), tuning_.readBytes);
+      state.readBytes = tuning_.readBytes;
+    }
     if (!state.reader) return;
     Demand demand(*this, slot, seq);
     slot.matches.store(scanChunk(*state.scanner, *state.reader, demand, out));
@@ -313,10 +439,11 @@ class ChunkedScan {
       scanOne(own_, *job, seq, slot);
       return;
     }
-    while (!slot.ready) {
-      waited_ = true;
-      resultReady_.wait(lock);
-    }
+    if (slot.ready) return;
+    waited_ = true;
+    awaited_ = seq;
+    resultReady_.wait(lock, [&] { return slot.ready; });
+    awaited_ = -1;
   }
 
   // The chunk's rows, section lines and counted matches in line order (a section line stands
@@ -375,7 +502,9 @@ class ChunkedScan {
   bool waited_ = false;
   size_t setUp_ = 0;  // lists opened so far
   ScanState own_;     // for chunks the searching thread scans itself
-  std::vector<ScanState> states_;  // the other threads', one each
+  ScanPool* pool_ = nullptr;  // the shared pool, or ownPool_
+  std::unique_ptr<ScanPool> ownPool_;
+  int serving_ = 0;  // threads asked of the pool
 
   std::mutex mutex_;  // guards what follows
   std::condition_variable workReady_, resultReady_;
@@ -384,8 +513,8 @@ class ChunkedScan {
   long long queuedEnd_ = 0;                    // chunks of the opened lists
   long long claimNext_ = 0;                    // the next chunk to scan
   long long merged_ = 0;                       // chunks taken in
+  long long awaited_ = -1;                     // the chunk the searching thread waits for
   bool finished_ = false;
-  std::vector<std::thread> pool_;
 };
 
 }  // namespace

@@ -91,19 +91,33 @@ int refreshCommand(const RefreshOptions& options, const TextSink& out, const Tex
 }
 
 void appendJsonString(std::string& line, std::string_view cp949) {
+  static constexpr char kHex[] = "0123456789abcdef";
   line += '"';
-  for (char ch : cp949ToUtf8(cp949)) {
-    unsigned char c = static_cast<unsigned char>(ch);
+  size_t i = 0;
+  while (i < cp949.size()) {
+    // A run of bytes that stand for themselves goes in at once.
+    size_t plain = i;
+    while (plain < cp949.size()) {
+      unsigned char c = static_cast<unsigned char>(cp949[plain]);
+      if (c >= 0x80 || c < 0x20 || c == '"' || c == '\\') break;
+      ++plain;
+    }
+    line.append(cp949.substr(i, plain - i));
+    i = plain;
+    if (i == cp949.size()) break;
+    unsigned char c = static_cast<unsigned char>(cp949[i]);
+    if (c >= 0x80) {
+      i += appendCp949CharUtf8(line, cp949, i);  // UTF-8 of 0x80 and more: nothing to escape
+      continue;
+    }
+    ++i;
     if (c == '"' || c == '\\') {
       line += '\\';
-      line += ch;
-    } else if (c < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
+      line += static_cast<char>(c);
+    } else {
       line += "\\u00";
       line += kHex[c >> 4];
       line += kHex[c & 15];
-    } else {
-      line += ch;
     }
   }
   line += '"';

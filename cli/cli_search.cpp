@@ -24,36 +24,51 @@ bool numberArg(const std::string& text, int* value) {
   return true;
 }
 
-// Rows as JSON arrays of the 25 column texts.
+// Rows as JSON arrays of the 25 column texts, gathered and written in large pieces.
 class JsonSink final : public SearchSink {
  public:
-  JsonSink(const TextSink& out, int targets, bool yields) : out_(out), targets_(targets), yields_(yields) {}
+  JsonSink(const TextSink& out, int targets, bool yields) : out_(out), targets_(targets), yields_(yields) {
+    pending_.reserve(kFlushBytes + 4096);
+  }
   void addRow(const FoundRow& row) override {
-    std::string line = "[";
+    ColumnDigits digits;
+    pending_ += '[';
     for (int c = 0; c < kResultColumns; ++c) {
-      if (c) line += ',';
-      appendJsonString(line, rowColumn(row, c));
+      if (c) pending_ += ',';
+      appendJsonString(pending_, columnText(row, c, digits));
     }
-    out_(line + "]\n");
+    endRow();
   }
   void addCapRow() override {
-    std::string line = "[";
+    pending_ += '[';
     for (int c = 0; c < kResultColumns; ++c) {
-      if (c) line += ',';
-      appendJsonString(line, c == 0 ? kCapRowLabel : c == 2 ? kCapRowText : "");
+      if (c) pending_ += ',';
+      appendJsonString(pending_, c == 0 ? kCapRowLabel : c == 2 ? kCapRowText : "");
     }
-    out_(line + "]\n");
+    endRow();
   }
   void showCounts(long long, long long) override {}
   int searchTargets() override { return targets_; }
   void yieldProcessor() override {
     if (yields_) SearchSink::yieldProcessor();
   }
+  // What is gathered goes out.
+  void flush() {
+    if (!pending_.empty()) out_(pending_);
+    pending_.clear();
+  }
 
  private:
+  static constexpr size_t kFlushBytes = 65536;
+  void endRow() {
+    pending_ += "]\n";
+    if (pending_.size() >= kFlushBytes) flush();
+  }
+
   const TextSink& out_;
   int targets_;
   bool yields_;
+  std::string pending_;
 };
 
 }  // namespace
@@ -136,6 +151,7 @@ int searchCommand(const std::vector<std::string>& args, bool pathsAreUtf8, const
   JsonSink sink(out, searchTargets, yields);
   std::atomic<bool> stop{false};
   SearchOutcome o = runSearch(request, sink, stop);
+  sink.flush();
   std::string line = formatString(64, "{\"found\": %d, \"scanned\": %d, \"stopped\": ", o.counts.found,
                                   o.counts.scanned);
   line += o.stopped ? "true" : "false";

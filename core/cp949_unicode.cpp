@@ -60,20 +60,46 @@ unsigned cp949FromUnicode(char32_t codePoint) {
   return (0x81 + ordinal / kTrailsPerLead) << 8 | trailAt(ordinal % kTrailsPerLead);
 }
 
+namespace {
+
+constexpr unsigned kPairOrdinals = (0xFE - 0x81 + 1) * kTrailsPerLead;
+
+// The code point of every pair by its ordinal (0: none), spread out of the runs once: converting
+// result rows and tags then looks up each character instead of searching the runs.
+struct PairTable {
+  uint16_t codePoint[kPairOrdinals] = {};
+  PairTable() {
+    for (size_t r = 0; r < kCp949RunCount; ++r) {
+      const Cp949Run& run = kCp949Runs[r];
+      for (unsigned k = 0; k < run.count && run.ordinal + k < kPairOrdinals; ++k)
+        codePoint[run.ordinal + k] = static_cast<uint16_t>(run.codePoint + k);
+    }
+  }
+};
+
+const PairTable& pairTable() {
+  static const PairTable table;
+  return table;
+}
+
+}  // namespace
+
 char32_t unicodeFromCp949(unsigned char lead, unsigned char trail) {
   int t = trailIndex(trail);
   if (lead < 0x81 || lead > 0xFE || t < 0) return 0;
   unsigned ordinal = (lead - 0x81) * kTrailsPerLead + static_cast<unsigned>(t);
-  size_t low = 0, high = kCp949RunCount;
-  while (low < high) {
-    size_t mid = (low + high) / 2;
-    if (kCp949Runs[kCp949RunsByOrdinal[mid]].ordinal <= ordinal) low = mid + 1;
-    else high = mid;
+  return pairTable().codePoint[ordinal];
+}
+
+size_t appendCp949CharUtf8(std::string& out, std::string_view text, size_t at) {
+  unsigned char c = static_cast<unsigned char>(text[at]);
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return 1;
   }
-  if (low == 0) return 0;
-  const Cp949Run& run = kCp949Runs[kCp949RunsByOrdinal[low - 1]];
-  unsigned offset = ordinal - run.ordinal;
-  return offset < run.count ? run.codePoint + offset : 0;
+  char32_t u = at + 1 < text.size() ? unicodeFromCp949(c, static_cast<unsigned char>(text[at + 1])) : 0;
+  appendUtf8(out, u ? u : 0xFFFD);
+  return u ? 2 : 1;
 }
 
 size_t utf16ToCp949(const unsigned char* bytes, size_t units, bool bigEndian, char* out, size_t size) {
@@ -103,21 +129,7 @@ size_t utf16ToCp949(const unsigned char* bytes, size_t units, bool bigEndian, ch
 std::string cp949ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    char32_t u = 0;
-    if (i + 1 < text.size()) u = unicodeFromCp949(c, static_cast<unsigned char>(text[i + 1]));
-    if (u) {
-      ++i;
-      appendUtf8(out, u);
-    } else {
-      appendUtf8(out, 0xFFFD);
-    }
-  }
+  for (size_t i = 0; i < text.size();) i += appendCp949CharUtf8(out, text, i);
   return out;
 }
 

@@ -21,5 +21,8 @@ size_t utf16ToCp949(const unsigned char* bytes, size_t units, bool bigEndian, ch
 
 // CP949 text as UTF-8; a byte that does not start a valid character becomes U+FFFD.
 std::string cp949ToUtf8(std::string_view text);
+// The character at text[at] appended to out as cp949ToUtf8 converts it; returns the bytes it
+// took (2 for a pair, else 1).
+size_t appendCp949CharUtf8(std::string& out, std::string_view text, size_t at);
 
 }  // namespace sx

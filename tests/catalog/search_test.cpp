@@ -8,9 +8,11 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalog/search_internal.h"
+#include "core/memory.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -867,6 +869,60 @@ TEST_F(SearchListTest, ChunkedScanStopsAtTheSameMark) {
     EXPECT_EQ(counts.found, entries - (entries + 2) / 3) << before;
     EXPECT_EQ(sink.rows.size(), 11u);
     EXPECT_TRUE(sink.shown.empty());
+  }
+}
+
+// Searches at the same time (the window's and a server's) share no scanning threads' work: one
+// has the threads kept between searches, the others threads of their own, and each finds what one
+// reader finds; so do the searches after them on the kept threads.
+TEST_F(SearchListTest, SearchesAtTheSameTimeEachFindWhatOneReaderFinds) {
+  sx::ListScan scan;
+  scan.path = write("mixed.lst", mixedList(3, 4000));
+  scan.kind = 7;
+  scan.folder = "D:\\MP3\\";
+  scan.label = "[HDD] MUSIC";
+  Query q;
+  ASSERT_TRUE(sx::buildQuery(generalForm("love"), sx::kDefaultSearchMethod, &q, nullptr, nullptr));
+  auto scanOnce = [&](const sx::ScanTuning* tuning) {
+    ScanResult r;
+    CollectSink sink(sx::kAllTargets);
+    std::atomic<bool> stop{false};
+    if (tuning) {
+      r.finished = sx::searchListWith(scan, q, 50, r.counts, sink, stop, *tuning);
+    } else {
+      auto reader = sx::CatalogueReader::open(scan.path);
+      r.finished = reader && sx::searchReader(*reader, scan, q, 50, r.counts, sink, stop, sx::ScanTuning());
+    }
+    r.rows = sink.rows;
+    r.shown = sink.shown;
+    return r;
+  };
+  const ScanResult one = scanOnce(nullptr);
+  ASSERT_TRUE(one.finished);
+  ASSERT_GT(one.counts.found, 50);
+  const long blocksBefore = sx::outstandingBlocks();
+  for (int round = 0; round < 2; ++round) {
+    constexpr int kSearches = 3;
+    ScanResult results[kSearches];
+    std::vector<std::thread> searches;
+    for (int i = 0; i < kSearches; ++i)
+      searches.emplace_back([&, i] {
+        sx::ScanTuning tuning;
+        tuning.chunkBytes = 512 + 300 * static_cast<size_t>(i);
+        tuning.threads = 2 + i;
+        tuning.readBytes = i == 1 ? 256 : sx::LineReader::kBufferSize;  // a kept thread's reader remade
+        results[i] = scanOnce(&tuning);
+      });
+    for (std::thread& t : searches) t.join();
+    for (int i = 0; i < kSearches; ++i) {
+      EXPECT_TRUE(results[i].finished) << round << " " << i;
+      EXPECT_TRUE(sameRows(results[i], one)) << round << " " << i << ": " << results[i].rows.size() << " rows";
+      EXPECT_EQ(results[i].counts.found, one.counts.found) << round << " " << i;
+      EXPECT_EQ(results[i].counts.scanned, one.counts.scanned) << round << " " << i;
+      EXPECT_EQ(results[i].shown, one.shown) << round << " " << i;
+    }
+    // The kept threads hold no counted memory between searches (the program's leak count at exit).
+    EXPECT_EQ(sx::outstandingBlocks(), blocksBefore) << round;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "catalog/list_file.h"
 #include "cli/cli.h"
+#include "cli/cli_catalog.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -97,6 +98,49 @@ TEST_F(CliSearch, UsageAndMissingSettings) {
     EXPECT_EQ(out_, "");
   }
   EXPECT_EQ(run({"--ini", folder_.file("none.INI"), "--general", "a"}), 1);
+}
+
+// Rows go out in large pieces: all of them, in list order, before the counts.
+TEST_F(CliSearch, ManyRowsComeOutWholeAndInOrder) {
+  sx::ListLocation l;
+  ASSERT_TRUE(sx::locationListFile("D:\\Music", folder_.file(""), &l));
+  std::string list;
+  const int entries = 900;
+  for (int i = 0; i < entries; ++i)
+    list += "\"D:\\MUSIC\\love " + std::to_string(i) + ".mp3\" \"" + std::string(200, 'x') +
+            "\" \"\" \"\" \"\" \"\" 1 -2 \"\" \"\"\r\n";
+  sxtest::writeAll(l.listPath, list);
+  ASSERT_EQ(run({"--ini", ini_, "--general", "love", "--cap", "2000"}), 0);
+  std::vector<std::string> rows = lines();
+  ASSERT_EQ(rows.size(), static_cast<size_t>(entries) + 1);
+  for (int i = 0; i < entries; ++i) {
+    const std::string start = "[\"[HDD] <Unusable>\",\"D:\\\\MUSIC\\\\\",\"love " + std::to_string(i) + ".mp3\",";
+    ASSERT_EQ(rows[static_cast<size_t>(i)].compare(0, start.size(), start), 0) << rows[static_cast<size_t>(i)];
+  }
+  EXPECT_EQ(rows.back(), "{\"found\": 900, \"scanned\": 900, \"stopped\": false, \"message\": \"\", \"focus\": 0}");
+}
+
+// JSON strings: CP949 pairs as UTF-8, a byte that starts no character as U+FFFD (and the byte
+// after it on its own), quotes, backslashes and control bytes escaped.
+TEST(CliJson, StringsAreUtf8AndEscaped) {
+  const struct {
+    std::string cp949;
+    std::string json;
+  } cases[] = {
+      {"", "\"\""},
+      {"plain text", "\"plain text\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {std::string("\x01\t\n\x1f", 4), "\"\\u0001\\u0009\\u000a\\u001f\""},
+      {"\xB0\xA1" "A\x8C\x63", "\"\xEA\xB0\x80" "A\xEB\x98\xA0\""},   // 가A똠 (the trail byte of 똠 is the letter c)
+      {"\xC9\xA1 z", "\"\xEF\xBF\xBD\xEF\xBF\xBD z\""},               // no character: two bad bytes
+      {"\xB0\\\"", "\"\xEF\xBF\xBD\\\\\\\"\""},                    // a lead before a backslash and a quote
+      {"end\xB0", "\"end\xEF\xBF\xBD\""},                             // a lead at the end
+  };
+  for (const auto& c : cases) {
+    std::string line = "x";
+    sx::appendJsonString(line, c.cp949);
+    EXPECT_EQ(line, "x" + c.json) << c.json;
+  }
 }
 
 // A title from a script may be anything: the message quotes a readable part of it.
