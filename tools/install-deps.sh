@@ -3,7 +3,8 @@
 set -eu
 packages="make cmake g++ googletest g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   xvfb xauth fonts-nanum imagemagick clang libclang-rt-14-dev python3 python3-pytest python3-pytest-xdist procps
-  lame ffmpeg python3-mutagen libtag1-dev pkg-config ripgrep fonts-wine locales curl wget"
+  lame ffmpeg python3-mutagen libtag1-dev pkg-config ripgrep fonts-wine locales curl wget
+  lftp vsftpd"
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -17,6 +18,10 @@ if [ -n "$missing" ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null
 fi
+# The FTP benchmark runs vsftpd as its own process on loopback: the service the package enables stays off.
+case " $missing " in
+  *" vsftpd "*) command -v systemctl >/dev/null && $SUDO systemctl disable --now vsftpd >/dev/null 2>&1 || true ;;
+esac
 # The demo and the end-to-end tests run Wine in a Korean locale, as on the user's machine.
 if ! locale -a 2>/dev/null | grep -qix 'ko_KR.utf8'; then
   echo "Making the locale ko_KR.UTF-8"
