@@ -14,13 +14,7 @@ seconds=${SX_BENCH_SECONDS:-5}
 runs=${SX_BENCH_RUNS:-3}
 export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix} WINEDEBUG=-all
 
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO=sudo
-if ! command -v nginx >/dev/null || ! command -v wrk >/dev/null; then
-  echo "installing nginx and wrk"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends nginx wrk >/dev/null
-fi
+sh "$root/tools/install-packages.sh" nginx wrk
 for tool in nginx wrk curl wine Xvfb cmp; do
   command -v $tool >/dev/null || { echo "http: $tool is missing (tools/install-deps.sh installs it)"; exit 1; }
 done

@@ -29,7 +29,10 @@ namespace sx {
 namespace {
 
 constexpr size_t kLineLimit = 10239;       // a control line, and a listing piece
-constexpr size_t kTransferPiece = 10240;
+// Files are read, sent, received and written in pieces this large (listings keep theirs): every
+// socket call costs a round trip to the system's socket server, so few large calls move a file
+// many times faster than pieces of 10 KB.
+constexpr size_t kTransferPiece = 4 * 1024 * 1024;
 constexpr uint32_t kDataWaitMs = 10000;    // without progress, and for the data connection
 
 struct FtpConnection {

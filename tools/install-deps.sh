@@ -3,7 +3,8 @@
 set -eu
 packages="make cmake g++ googletest g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   xvfb xauth fonts-nanum imagemagick clang libclang-rt-14-dev python3 python3-pytest python3-pytest-xdist procps
-  lame ffmpeg python3-mutagen libtag1-dev pkg-config ripgrep fonts-wine locales curl wget chromium"
+  lame ffmpeg python3-mutagen libtag1-dev pkg-config ripgrep fonts-wine locales curl wget chromium
+  lftp"
 # The HTTP server's end-to-end tests play its play lists with a real player.
 packages="$packages mpv"
 missing=""

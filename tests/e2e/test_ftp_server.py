@@ -8,6 +8,7 @@ import pathlib
 import shutil
 import socket
 import subprocess
+import threading
 import time
 
 import pytest
@@ -331,6 +332,80 @@ def test_curl_gets_puts_and_resumes(server, tmp_path, mode):
     # Each whole download left a server-log line beside the program.
     log = (server.parent / "app" / "sonarix.LOG").read_bytes().decode("cp949")
     assert "kim[FTP] (127.0.0.1) " in log and "curl.bin" in log
+
+
+class CrlfRelay:
+    """Control connections relayed to the server with a carriage return put before each line feed
+    of the replies (which end in a line feed alone): lftp waits five seconds for every such reply.
+    Data connections go to the server directly, from the same address."""
+
+    def __init__(self):
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.port = self.listener.getsockname()[1]
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            upstream = socket.create_connection(("127.0.0.1", CONTROL_PORT), timeout=30)
+            threading.Thread(target=self._pipe, args=(client, upstream, False), daemon=True).start()
+            threading.Thread(target=self._pipe, args=(upstream, client, True), daemon=True).start()
+
+    @staticmethod
+    def _pipe(source, target, add_cr):
+        try:
+            while piece := source.recv(65536):
+                target.sendall(piece.replace(b"\n", b"\r\n") if add_cr else piece)
+        except OSError:
+            pass
+        for sock in (source, target):
+            try:
+                sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def close(self):
+        self.listener.close()
+
+
+@pytest.fixture(scope="module")
+def relay(server):
+    r = CrlfRelay()
+    yield r
+    r.close()
+
+
+def lftp(relay, passive: bool, *commands_):
+    settings = ["set cmd:fail-exit yes", "set net:max-retries 1", "set net:timeout 20", "set ftp:ssl-allow no",
+                f"set ftp:passive-mode {'on' if passive else 'off'}", "set xfer:clobber on"]
+    script = "; ".join([*settings, *commands_, "bye"])
+    return subprocess.run(["lftp", "-u", "kim,kimpass", "-p", str(relay.port), "-e", script, "127.0.0.1"],
+                          capture_output=True, timeout=120, stdin=subprocess.DEVNULL)
+
+
+@pytest.mark.skipif(shutil.which("lftp") is None, reason="lftp is not installed")
+@pytest.mark.parametrize("passive", [True, False], ids=["passive", "active"])
+def test_lftp_lists_gets_puts_and_resumes(server, relay, tmp_path, passive):
+    payload = os.urandom(250_000)
+    name = f"lftp_{passive}.bin"
+    source = tmp_path / "up.bin"
+    source.write_bytes(payload)
+    down = tmp_path / "down.bin"
+    put = lftp(relay, passive, "cd music", f"put {source} -o {name}", f"get {name} -o {down}", "cls -1")
+    assert put.returncode == 0, put.stderr
+    assert (server / name).read_bytes() == payload
+    assert hashlib.sha256(down.read_bytes()).digest() == hashlib.sha256(payload).digest()
+    assert name in put.stdout.decode().split()
+
+    # A download cut short, continued with get -c.
+    down.write_bytes(payload[:90_000])
+    resumed = lftp(relay, passive, "cd music", f"get -c {name} -o {down}")
+    assert resumed.returncode == 0, resumed.stderr
+    assert hashlib.sha256(down.read_bytes()).digest() == hashlib.sha256(payload).digest()
+    (server / name).unlink()
 
 
 def test_a_second_server_on_a_taken_port_still_exits(server):

@@ -1,4 +1,5 @@
 #include "ftp/ftp_settings.h"
+#include "ftp/ftp_settings_form.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,62 @@ TEST(FtpSettings, DefaultsLimitsAndTheDataPortRange) {
   EXPECT_EQ(limited.dataPortStart, 32767);
   EXPECT_EQ(limited.maxConnections, 0);
   EXPECT_EQ(limited.idleTimeoutMs, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+using sx::FtpField;
+
+TEST(FtpSettingsForm, TypedFieldsAreNumbersWithinTheirLimits) {
+  const struct {
+    FtpField field;
+    const char* text;
+    int value;  // -1: refused
+  } cases[] = {
+      {FtpField::ControlPort, "21", 21},          {FtpField::ControlPort, " 2121 ", 2121},
+      {FtpField::ControlPort, "1", -1},           {FtpField::ControlPort, "32768", -1},
+      {FtpField::DataPortStart, "1", 1},          {FtpField::DataPortStart, "0", -1},
+      {FtpField::TimeoutMinutes, "1440", 1440},   {FtpField::TimeoutMinutes, "1441", -1},
+      {FtpField::TimeoutMinutes, "0", -1},        {FtpField::MaxConnections, "0", 0},
+      {FtpField::MaxConnections, "1001", -1},     {FtpField::MaxConnections, "", -1},
+      {FtpField::MaxConnections, "1a", -1},       {FtpField::MaxConnections, "-5", -1},
+      {FtpField::ControlPort, "99999999999", -1},
+  };
+  for (const auto& c : cases) {
+    std::string message;
+    const std::optional<int> value = sx::readFtpField(c.field, c.text, &message);
+    EXPECT_EQ(value.value_or(-1), c.value) << c.text;
+    EXPECT_EQ(message.empty(), c.value >= 0) << c.text;
+  }
+  std::string message;
+  sx::readFtpField(FtpField::TimeoutMinutes, "0", &message);
+  EXPECT_EQ(message, "연결타임아웃: 1부터 1440까지의 숫자를 입력하세요");
+}
+
+// The fields from the stored values (the time-out in whole minutes, at least one), the rule
+// between the ports, and OK's four keys with the time-out back in milliseconds.
+TEST(FtpSettingsForm, FromAndToTheSettings) {
+  sx::FtpSettings stored;
+  stored.idleTimeoutMs = 4000;
+  EXPECT_EQ(sx::ftpSettingsForm(stored).timeoutMinutes, 1);
+  stored.idleTimeoutMs = 150000;
+  EXPECT_EQ(sx::ftpSettingsForm(stored).timeoutMinutes, 3);
+  EXPECT_EQ(sx::ftpDataPortAfterControl(2121), 2122);
+  EXPECT_EQ(sx::ftpDataPortAfterControl(32767), 32767);
+  EXPECT_EQ(sx::ftpDataPortEndText(720, 10), "729");
+  EXPECT_EQ(sx::ftpDataPortEndText(720, 0), "719");
+
+  sxtest::TempFolder folder("ftp_settings_form");
+  sx::Settings settings(folder.file("Sonarix.INI"));
+  ASSERT_TRUE(sx::storeFtpSettingsForm(settings, {2121, 3000, 30, 7}));
+  const sx::FtpSettings loaded = sx::loadFtpSettings(settings);
+  EXPECT_EQ(loaded.controlPort, 2121);
+  EXPECT_EQ(loaded.dataPortStart, 3000);
+  EXPECT_EQ(loaded.maxConnections, 7);
+  EXPECT_EQ(loaded.idleTimeoutMs, 1800000);
+  EXPECT_EQ(settings.readInt("Config", "FtpConnTimeoutStr", 0), 1800000);
 }
 
 }  // namespace
