@@ -240,4 +240,18 @@ int pumpOneMessage(HWND dialog) {
   return stop ? 0 : 1;
 }
 
+void exitWindowsWithPrivilege(UINT how) {
+  HANDLE token = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
+    TOKEN_PRIVILEGES privileges{};
+    if (LookupPrivilegeValueW(nullptr, L"SeShutdownPrivilege", &privileges.Privileges[0].Luid)) {
+      privileges.PrivilegeCount = 1;
+      privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+      AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+    }
+    CloseHandle(token);
+  }
+  ExitWindowsEx(how, SHTDN_REASON_FLAG_PLANNED);
+}
+
 }  // namespace sx

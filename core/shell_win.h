@@ -17,6 +17,10 @@ namespace sx {
 bool openWithRegisteredProgram(HWND owner, std::string_view key, std::string_view commandKey,
                                std::string_view argument, std::string_view programName);
 
+// Restarts (EWX_REBOOT) or switches off (EWX_SHUTDOWN | EWX_POWEROFF) the computer, with the
+// shutdown privilege where the system requires it.
+void exitWindowsWithPrivilege(UINT how);
+
 // For a network path connects its share ("\\server\share") interactively, so the system can ask
 // for a password in front of owner. Other paths do nothing. True when the share is connected.
 bool connectShare(HWND owner, std::string_view path);

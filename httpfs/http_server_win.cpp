@@ -20,6 +20,7 @@
 #include "core/fsys.h"
 #include "core/run_state.h"
 #include "core/settings.h"
+#include "core/shell_win.h"
 #include "core/strings.h"
 #include "core/time_text.h"
 #include "core/wintext_win.h"
@@ -99,20 +100,8 @@ std::string queryText(std::string_view query, std::string_view name, size_t limi
 
 std::string httpDateNow() { return formatHttpDate(calendarOfFileTime(currentFileTime())); }
 
-// "SvrReboot.cmd": the shutdown privilege of the process token, then the system's restart.
-void restartComputer() {
-  HANDLE token = nullptr;
-  if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
-    TOKEN_PRIVILEGES privileges{};
-    if (LookupPrivilegeValueW(nullptr, L"SeShutdownPrivilege", &privileges.Privileges[0].Luid)) {
-      privileges.PrivilegeCount = 1;
-      privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-      AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
-    }
-    CloseHandle(token);
-  }
-  ExitWindowsEx(EWX_REBOOT, SHTDN_REASON_FLAG_PLANNED);
-}
+// "SvrReboot.cmd".
+void restartComputer() { exitWindowsWithPrivilege(EWX_REBOOT); }
 
 struct FileFacts {
   uint64_t size = 0;

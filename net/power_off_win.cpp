@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/shell_win.h"
 #include "core/wintext_win.h"
 #include "net/power_off.h"
 #include "net/res/down_status_ids.h"
@@ -22,19 +23,7 @@ std::function<void()>& shutdownAction() {
   return action;
 }
 
-void systemPowerOff() {
-  HANDLE token = nullptr;
-  if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
-    TOKEN_PRIVILEGES privileges{};
-    if (LookupPrivilegeValueW(nullptr, L"SeShutdownPrivilege", &privileges.Privileges[0].Luid)) {
-      privileges.PrivilegeCount = 1;
-      privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-      AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
-    }
-    CloseHandle(token);
-  }
-  ExitWindowsEx(EWX_SHUTDOWN | EWX_POWEROFF, SHTDN_REASON_FLAG_PLANNED);
-}
+void systemPowerOff() { exitWindowsWithPrivilege(EWX_SHUTDOWN | EWX_POWEROFF); }
 
 // The text follows the count; once the countdown is disarmed or has run out the notice goes.
 void follow(HWND dialog, bool mayClose) {

@@ -18,6 +18,7 @@
 #include "net/power_off.h"
 #include "net/power_off_win.h"
 #include "net/res/down_status_ids.h"
+#include "tests/support/box_answers_win.h"
 #include "tests/support/main_window_fixture_win.h"
 #include "tests/support/standin_win.h"
 #include "tests/support/temp_folder.h"
@@ -30,48 +31,7 @@ namespace {
 using sxtest::pumpUntil;
 using ItemPtr = std::shared_ptr<sx::DownloadItem>;
 
-// Answers the message boxes owner opens, in order, and keeps their texts.
-class BoxAnswers {
- public:
-  BoxAnswers(HWND owner, std::vector<int> answers) : owner_(owner), answers_(std::move(answers)) {
-    thread_ = std::thread([this] { run(); });
-  }
-  ~BoxAnswers() { join(); }
-  void join() {
-    if (thread_.joinable()) thread_.join();
-  }
-  bool finished() const { return finished_; }
-  std::vector<std::string> texts;
-
- private:
-  HWND findBox() const {
-    for (HWND w : sxtest::ownedWindows(owner_)) {
-      wchar_t cls[16] = {};
-      GetClassNameW(w, cls, 16);
-      if (std::wstring(cls) == L"#32770" && GetDlgItem(w, 0xFFFF)) return w;
-    }
-    return nullptr;
-  }
-  void run() {
-    for (int answer : answers_) {
-      HWND box = nullptr;
-      for (int i = 0; i < 200 && !box; ++i) {
-        Sleep(25);
-        box = findBox();
-      }
-      if (!box) break;
-      texts.push_back(sxtest::windowText(GetDlgItem(box, 0xFFFF)));
-      PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
-      for (int i = 0; i < 200 && IsWindow(box); ++i) Sleep(10);
-    }
-    finished_ = true;
-  }
-
-  HWND owner_;
-  std::vector<int> answers_;
-  std::atomic<bool> finished_{false};
-  std::thread thread_;
-};
+using sxtest::BoxAnswers;
 
 // A command of the status window that asks: the texts of the boxes it showed.
 std::vector<std::string> commandWithAnswers(HWND window, int command, std::vector<int> answers) {
