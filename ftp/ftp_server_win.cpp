@@ -1,5 +1,6 @@
 #include "ftp/ftp_server_win.h"
 
+#include <algorithm>
 #include <atomic>
 #include <list>
 #include <memory>
@@ -33,6 +34,7 @@ constexpr size_t kLineLimit = 10239;       // a control line, and a listing piec
 // socket call costs a round trip to the system's socket server, so few large calls move a file
 // many times faster than pieces of 10 KB.
 constexpr size_t kTransferPiece = 4 * 1024 * 1024;
+constexpr size_t kFirstPiece = 64 * 1024;
 constexpr uint32_t kDataWaitMs = 10000;    // without progress, and for the data connection
 
 struct FtpConnection {
@@ -229,14 +231,17 @@ std::string Transfer::download(Channel& channel) {
     position = c_.session.restartOffset;
     if (!file.seek(position)) return ftpSeekFailedReply(path, position);
   }
-  std::vector<char> buffer(kTransferPiece);
+  // Left uninitialised (the reads fill it), and the first reads are small, so the first bytes
+  // go out at once; the pieces double up to kTransferPiece.
+  const std::unique_ptr<char[]> buffer(new char[kTransferPiece]);
+  size_t want = kFirstPiece;
   const uint32_t start = GetTickCount();
   Outcome outcome = Outcome::Success;
-  for (;;) {
-    const long read = file.read(buffer.data(), buffer.size());
+  for (;; want = std::min(want * 2, kTransferPiece)) {
+    const long read = file.read(buffer.get(), want);
     if (read < 0) return ftpFileErrorReply(FtpFileError::Read, path);
     if (read == 0) break;
-    outcome = sendBounded(channel, buffer.data(), static_cast<size_t>(read));
+    outcome = sendBounded(channel, buffer.get(), static_cast<size_t>(read));
     if (outcome != Outcome::Success) break;
     c_.bytes += static_cast<uint32_t>(read);
     position += read;
