@@ -31,9 +31,10 @@ _SLACK = 30
 class DriverError(Exception):
     """A driver call failed; the message is the driver's. returncode: 1 failure, 2 wrong usage."""
 
-    def __init__(self, message, returncode=1):
+    def __init__(self, message, returncode=1, silent=False):
         super().__init__(message)
         self.returncode = returncode
+        self.silent = silent  # the driver printed nothing: it never ran
 
 
 def win_build() -> pathlib.Path:
@@ -83,8 +84,22 @@ def _handle(hwnd: int) -> str:
     return f"0x{hwnd:x}"
 
 
+_LOOKING_COMMANDS = {"get-text", "list-items", "list-windows", "list-children", "foreground", "wait-window", "wait-gone"}
+
+
 def driver(*args, timeout: float = _SLACK) -> str:
     """Runs one driver command; returns its standard output (UTF-8 text)."""
+    try:
+        return _driver_once(args, timeout)
+    except DriverError as e:
+        # The driver says why whenever it fails; a failure without a word is Wine not starting
+        # it (seen once under a full parallel run), so a command that only looks is tried again.
+        if not e.silent or args[0] not in _LOOKING_COMMANDS:
+            raise
+        return _driver_once(args, timeout)
+
+
+def _driver_once(args, timeout: float) -> str:
     command = ["wine", str(win_exe("sxdriver")), *map(str, args)]
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         proc = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=out, stderr=err, env=wine_env())
@@ -99,7 +114,8 @@ def driver(*args, timeout: float = _SLACK) -> str:
         stdout = out.read().decode("utf-8", "replace")
         stderr = err.read().decode("utf-8", "replace").strip()
     if rc != 0:
-        raise DriverError(stderr or f"sxdriver {args[0]} failed with exit code {rc}", rc)
+        raise DriverError(stderr or f"sxdriver {args[0]} failed with exit code {rc}", rc,
+                          silent=not stderr and not stdout)
     return stdout
 
 
