@@ -27,11 +27,6 @@ long long cellNumber(std::string_view cell) {
   return value;
 }
 
-// The item's file is still its working file, and may not get its own name while the player holds it.
-bool inWorkingFile(const DownloadItem& item) {
-  return item.resumable && item.status != kDownloadComplete && workingFileName(item.target, true) != item.target;
-}
-
 }  // namespace
 
 std::string downloadFileColumn(std::string_view url, int copySubDirLevel) {
@@ -119,7 +114,9 @@ void stopAllDownloads(DownloadManager& manager, bool deletePartial) {
 
 bool stillReceiving(const std::vector<std::shared_ptr<DownloadItem>>& items) {
   return std::any_of(items.begin(), items.end(), [](const auto& item) {
-    return inWorkingFile(*item) && item->status != kDownloadCompleteNotRenamed;
+    // A file the player holds may not get its own name later (a target already named as a
+    // working file never gets another).
+    return receivesIntoWorkingFile(*item) && workingFileName(item->target, true) != item->target;
   });
 }
 

@@ -21,6 +21,27 @@ int tagNumber(std::string_view text, size_t& end) {
   return static_cast<int>(value);
 }
 
+// text cut at the first open tag and the close tag after it; found: the open tag is there
+// (before is all of text otherwise), closed: so is the close tag.
+struct TagSplit {
+  bool found = false, closed = false;
+  std::string_view before, inside, after;
+};
+TagSplit splitAtTag(std::string_view text, std::string_view open, std::string_view close) {
+  TagSplit t;
+  const size_t at = text.find(open);
+  t.found = at != std::string_view::npos;
+  t.before = text.substr(0, at);
+  if (!t.found) return t;
+  const size_t inner = at + open.size();
+  const size_t end = text.find(close, inner);
+  if (end == std::string_view::npos) return t;
+  t.closed = true;
+  t.inside = text.substr(inner, end - inner);
+  t.after = text.substr(end + close.size());
+  return t;
+}
+
 }  // namespace
 
 RepeatCut cutRepeatBlock(std::string_view text, RepeatKind kind) {
@@ -56,36 +77,25 @@ RepeatCut cutRepeatBlock(std::string_view text, RepeatKind kind) {
 
 BoardBlockPieces cutBoardBlock(std::string_view block) {
   BoardBlockPieces pieces;
-  const size_t reply = block.find("<reply>");
-  if (reply == std::string_view::npos) {
-    pieces.record = block;
-    return pieces;
-  }
-  pieces.hasReply = true;
-  pieces.record = block.substr(0, reply);
-  const size_t inner = reply + 7;
-  const size_t replyEnd = block.find("</reply>", inner);
-  if (replyEnd == std::string_view::npos) {
+  const TagSplit reply = splitAtTag(block, "<reply>", "</reply>");
+  pieces.record = reply.before;
+  pieces.hasReply = reply.found;
+  if (!reply.found) return pieces;
+  if (!reply.closed) {
     pieces.syntaxError = true;
     return pieces;
   }
-  pieces.recordFoot = block.substr(replyEnd + 8);
-  const std::string_view replyText = block.substr(inner, replyEnd - inner);
-  const size_t content = replyText.find("<replycontent>");
-  if (content == std::string_view::npos) {
-    pieces.replyHead = replyText;
-    return pieces;
-  }
-  pieces.hasReplyContent = true;
-  pieces.replyHead = replyText.substr(0, content);
-  const size_t itemStart = content + 14;
-  const size_t contentEnd = replyText.find("</replycontent>", itemStart);
-  if (contentEnd == std::string_view::npos) {
+  pieces.recordFoot = reply.after;
+  const TagSplit content = splitAtTag(reply.inside, "<replycontent>", "</replycontent>");
+  pieces.replyHead = content.before;
+  pieces.hasReplyContent = content.found;
+  if (!content.found) return pieces;
+  if (!content.closed) {
     pieces.syntaxError = true;
     return pieces;
   }
-  pieces.replyItem = replyText.substr(itemStart, contentEnd - itemStart);
-  pieces.replyFoot = replyText.substr(contentEnd + 15);
+  pieces.replyItem = content.inside;
+  pieces.replyFoot = content.after;
   return pieces;
 }
 

@@ -7,19 +7,9 @@ packages="make cmake g++ googletest g++-mingw-w64-x86-64-posix mingw-w64-tools w
   lftp"
 # The HTTP server's end-to-end tests play its play lists with a real player.
 packages="$packages mpv"
-missing=""
-for p in $packages; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing="$missing $p"
-  fi
-done
+sh "$(dirname "$0")/install-packages.sh" $packages
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
-if [ -n "$missing" ]; then
-  echo "Installing:$missing"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null
-fi
 # The demo and the end-to-end tests run Wine in a Korean locale, as on the user's machine.
 if ! locale -a 2>/dev/null | grep -qix 'ko_KR.utf8'; then
   echo "Making the locale ko_KR.UTF-8"

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Installs the named Debian packages that are missing, for the benchmarks' reference servers.
-# Their packages would start system services on every address; the benchmarks run them as
-# their own processes on loopback, so no service is started while they are installed.
+# Installs the named Debian packages that are missing. Some (the benchmarks' reference servers)
+# would start system services on every address; the tests and benchmarks run them as their own
+# processes on loopback, so no service is started while packages are installed.
 set -eu
 missing=""
 for p in "$@"; do

@@ -7,11 +7,13 @@ The driver's output goes to temporary files, not pipes: Wine's background proces
 a pipe and keep it open long after the driver has ended.
 """
 import atexit
+import contextlib
 import json
 import os
 import pathlib
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -381,3 +383,16 @@ def wait_listening(port: int, timeout: float = 60) -> bool:
             if time.monotonic() > deadline:
                 return False
             time.sleep(0.5)
+
+
+@contextlib.contextmanager
+def http_standin(folder, log):
+    """The stand-in HTTP server (tools/http_standin.py) over folder on a free loopback port,
+    logging its requests to log; yields the port."""
+    server = subprocess.Popen([sys.executable, str(REPO / "tools" / "http_standin.py"), str(folder), "--log", str(log)],
+                              stdout=subprocess.PIPE, text=True)
+    try:
+        yield int(server.stdout.readline().split()[1])
+    finally:
+        server.terminate()
+        server.wait(timeout=10)

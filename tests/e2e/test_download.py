@@ -13,9 +13,9 @@ from pathlib import Path
 import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import gui  # noqa: E402
 import media_fixtures as mf  # noqa: E402
 
-REPO = Path(__file__).resolve().parents[2]
 SIZE = 100000
 
 
@@ -32,14 +32,8 @@ def site(tmp_path_factory):
         (folder / name).parent.mkdir(parents=True, exist_ok=True)
         (folder / name).write_bytes(content(len(name)))
     log = folder.parent / "requests.log"
-    server = subprocess.Popen([sys.executable, str(REPO / "tools" / "http_standin.py"), str(folder), "--log", str(log)],
-                              stdout=subprocess.PIPE, text=True)
-    try:
-        port = int(server.stdout.readline().split()[1])
+    with gui.http_standin(folder, log) as port:
         yield {"port": port, "folder": folder, "log": log}
-    finally:
-        server.terminate()
-        server.wait(timeout=10)
 
 
 @pytest.fixture(scope="module")

@@ -2,8 +2,6 @@
 timer against the stand-in site on 127.0.0.1, the status window shows it, and the exit saves what
 is left unfinished."""
 import re
-import subprocess
-import sys
 import time
 
 import pytest
@@ -44,13 +42,8 @@ def site(tmp_path):
     data = bytes(range(256)) * 300
     (folder / "music" / "song.mp3").write_bytes(data)
     log = tmp_path / "requests.log"
-    server = subprocess.Popen([sys.executable, str(REPO / "tools" / "http_standin.py"), str(folder), "--log", str(log)],
-                              stdout=subprocess.PIPE, text=True)
-    try:
-        yield {"port": int(server.stdout.readline().split()[1]), "data": data, "log": log}
-    finally:
-        server.terminate()
-        server.wait(timeout=10)
+    with gui.http_standin(folder, log) as port:
+        yield {"port": port, "data": data, "log": log}
 
 
 def test_saved_list_resumes_and_the_rest_is_saved_at_exit(profile, site, tmp_path):

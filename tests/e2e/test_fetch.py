@@ -4,16 +4,15 @@ native build's clear refusal (it has no socket layer)."""
 import email.utils
 import os
 import socket
-import subprocess
 import sys
 from pathlib import Path
 
 import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import gui  # noqa: E402
 import media_fixtures as mf  # noqa: E402
 
-REPO = Path(__file__).resolve().parents[2]
 
 
 @pytest.fixture(scope="module")
@@ -23,14 +22,8 @@ def site(tmp_path_factory):
     (folder / "song.mp3").write_bytes(data)
     os.utime(folder / "song.mp3", (784111777, 784111777))
     log = folder.parent / "requests.log"
-    server = subprocess.Popen([sys.executable, str(REPO / "tools" / "http_standin.py"), str(folder), "--log", str(log)],
-                              stdout=subprocess.PIPE, text=True)
-    try:
-        port = int(server.stdout.readline().split()[1])
+    with gui.http_standin(folder, log) as port:
         yield {"port": port, "data": data, "log": log}
-    finally:
-        server.terminate()
-        server.wait(timeout=10)
 
 
 def head_lines(out):
