@@ -489,6 +489,13 @@ int cmdWaitWindow(const Args& args, bool gone) {
   for (;;) {
     std::vector<HWND> found = topWindows(filter);
     if (!gone && !found.empty()) {
+      // A window shown before its thread reaches the message loop (a slow start-up under load)
+      // is not ready to be looked at: the commands after this one give up after 5 s.
+      const DWORD spent = GetTickCount() - start;
+      const DWORD left = spent < timeout ? static_cast<DWORD>(timeout) - spent : 0;
+      DWORD_PTR ignored = 0;
+      if (!SendMessageTimeoutW(found[0], WM_NULL, 0, 0, SMTO_NORMAL, left ? left : 1, &ignored))
+        return fail(L"the window appeared but does not answer");
       out(hexHandle(found[0]));
       return 0;
     }
