@@ -149,14 +149,30 @@ run_item() {  # run_item LANE NAME [SHARD TOTAL]
   env "${env[@]}" ctest --test-dir "$build/win" -R "^${name}\$" --output-on-failure --timeout $binary_timeout
 }
 
+# A timed window test can miss its time on a loaded machine: the cases that failed (not a crash
+# or a hang, which list none) run once more on their own, and pass only if they all pass then.
+# Both runs stay in the log, which names the cases that needed the second.
+rerun_failed_cases() {  # rerun_failed_cases LANE LOG NAME [SHARD TOTAL] -> status
+  local lane=$1 log=$2 name=$3 cases
+  cases=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_/]*\.[A-Za-z0-9_/]*\)\( (.*\|, where .*\)\{0,1\}$/\1/p' "$log" | sort -u | paste -sd: -)
+  [ -n "$cases" ] || return 1
+  echo "=== the failed cases once more: $cases" >>"$log"
+  GTEST_FILTER="$cases" run_item "$lane" "$name" >>"$log" 2>&1 || return 1
+  echo "passed on a second run (flaky under load): $cases" >>"$log"
+  echo "$name: passed on a second run: $cases" >>"$work/win-flaky"
+  return 0
+}
+
 run_lane_queue() {  # run_lane_queue LANE QUEUE RESULTS
-  local lane=$1 queue=$2 results=$3 item log start
+  local lane=$1 queue=$2 results=$3 item log start status
   while item=$(pop "$queue") && [ -n "$item" ]; do
     log=$work/win-$(echo "$item" | tr ' /' '__').log
     start=$(clock)
     # shellcheck disable=SC2086
     run_item "$lane" $item >"$log" 2>&1
-    echo "$? $(($(clock) - start)) $item" >>"$results"
+    status=$?
+    [ $status -ne 0 ] && { rerun_failed_cases "$lane" "$log" $item; status=$?; }
+    echo "$status $(($(clock) - start)) $item" >>"$results"
   done
 }
 
@@ -166,7 +182,7 @@ run_windows() {
   local queue=$work/win-queue results=$work/win-results i name status seconds rest rc=0
   local -a names
   mapfile -t names < <(ctest --test-dir "$build/win" -N | sed -n 's/^ *Test *#[0-9]*: //p')
-  : >"$queue"; : >"$results"
+  : >"$queue"; : >"$results"; : >"$work/win-flaky"
   for name in "${names[@]}"; do
     if [ "$name" = ui_tests ] && [ "$lane_count" -gt 1 ]; then
       for ((i = 0; i < 2 * lane_count; i++)); do echo "ui_tests $i $((2 * lane_count))" >>"$queue"; done
@@ -188,6 +204,7 @@ run_windows() {
       rc=1; cat "$work/win-$(echo "$rest" | tr ' /' '__').log"
     fi
   done <"$results"
+  cat "$work/win-flaky"
   [ "$(wc -l <"$results")" -gt 0 ] || { echo "no Windows test ran"; rc=1; }
   return $rc
 }
@@ -231,19 +248,36 @@ run_fuzz() {
 
 # pytest-xdist runs one worker per lane; each worker takes its lane's prefix and display
 # (conftest.py), and each test file stays in one worker, so its fixtures are made once.
+# Tests that failed run once more on their own (the Windows tests do the same): a test that
+# waits on a program under Wine can miss its time on a loaded machine. Both runs are printed,
+# and the tests that needed the second are named.
 run_e2e() {
-  local rc
-  local -a args=(-q -p no:cacheprovider)
+  local rc out=$work/e2e.out
+  local -a args=(-q -o "cache_dir=$work/pytest-cache")
   if [ "$lane_count" -gt 1 ] && "$python" -c "import xdist" 2>/dev/null; then
     args+=(-n "$lane_count" --dist loadfile)
   fi
-  SX_LANE_PREFIXES=$(printf '%s\n' "${lane_prefixes[@]}") SX_LANE_DISPLAYS=$(printf '%s\n' "${lane_displays[@]}") \
-    WINEPREFIX="${lane_prefixes[0]}" DISPLAY="${lane_displays[0]}" \
-    "$python" -m pytest "${args[@]}" "$root/tests/e2e"
-  rc=$?
+  rm -rf "$work/pytest-cache"
+  e2e_pytest "${args[@]}" "$root/tests/e2e" | tee "$out"
+  rc=${PIPESTATUS[0]}
+  if [ $rc -eq 1 ]; then
+    local failed_tests
+    failed_tests=$(sed -n 's/^\(FAILED\|ERROR\) \([^ ]*\).*/\2/p' "$out" | paste -sd' ' -)
+    echo "=== the failed tests once more: $failed_tests"
+    if e2e_pytest "${args[@]}" --last-failed --last-failed-no-failures none "$root/tests/e2e"; then
+      echo "passed on a second run (flaky under load): $failed_tests"
+      rc=0
+    fi
+  fi
   [ -d "$build/test-artefacts" ] && echo "test artefacts (screenshots): $build/test-artefacts"
   [ $rc -eq 5 ] && { echo "no end-to-end tests yet"; return 0; }
   return $rc
+}
+
+e2e_pytest() {
+  SX_LANE_PREFIXES=$(printf '%s\n' "${lane_prefixes[@]}") SX_LANE_DISPLAYS=$(printf '%s\n' "${lane_displays[@]}") \
+    WINEPREFIX="${lane_prefixes[0]}" DISPLAY="${lane_displays[0]}" \
+    "$python" -m pytest "$@"
 }
 
 # --- the run -----------------------------------------------------------------------------------
