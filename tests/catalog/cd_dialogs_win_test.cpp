@@ -444,7 +444,7 @@ TEST_F(CdWindow, MergeDialogRefusesThenReplacesADiscInPlace) {
       r.message = answerBox(IDOK);
       // The focus comes back once the dialog is active again (Wine may take a while).
       const DWORD start = GetTickCount();
-      while (r.focus == 0 && GetTickCount() - start < 3000) {
+      while (r.focus == 0 && GetTickCount() - start < 10000) {
         GUITHREADINFO gui{};
         gui.cbSize = sizeof gui;
         if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gui) && gui.hwndFocus)
@@ -454,9 +454,8 @@ TEST_F(CdWindow, MergeDialogRefusesThenReplacesADiscInPlace) {
       refusals.push_back(r);
     };
     refuse();  // nothing selected
-    PostMessageW(dialog, WM_COMMAND, IDC_MERGE_ALL, 0);  // all
-    PostMessageW(dialog, WM_COMMAND, IDC_MERGE_ALL, 0);  // none again
-    Sleep(100);
+    SendMessageW(dialog, WM_COMMAND, IDC_MERGE_ALL, 0);  // all
+    SendMessageW(dialog, WM_COMMAND, IDC_MERGE_ALL, 0);  // none again
     toggledOff = SendDlgItemMessageW(dialog, IDC_MERGE_CDL, LB_GETSELCOUNT, 0, 0) == 0;
     const std::vector<std::string> discs = listTexts(dialog, IDC_MERGE_CDL);
     auto at = std::find(discs.begin(), discs.end(), "A");
