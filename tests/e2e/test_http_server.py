@@ -9,6 +9,7 @@ import shutil
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -100,6 +101,25 @@ def raw(server, data: bytes, answers=1) -> bytes:
             if not chunk:
                 return got
             got += chunk
+
+
+def run_player(server, command):
+    """A player against the server. Seen once under a heavily loaded run: ffprobe and mpv each
+    waited out their time on this server while curl got answers. What they said so far and the
+    server's log then go into the failure."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        try:
+            done = subprocess.run(command, stdout=out, stderr=err, timeout=60)
+        except subprocess.TimeoutExpired:
+            err.seek(0)
+            log = server["app"] / "sonarix.LOG"
+            pytest.fail(f"{command[0]} gave no answer in 60 s; its last words:\n"
+                        f"{err.read().decode('utf-8', 'replace')[-4000:]}\nserver log:\n"
+                        f"{log.read_bytes()[-2000:].decode('cp949', 'replace') if log.is_file() else 'none'}")
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(command, done.returncode, out.read().decode("utf-8", "replace"),
+                                           err.read().decode("utf-8", "replace"))
 
 
 def login_ours(server):
@@ -263,10 +283,9 @@ def test_a_player_streams_an_mp3_with_the_station_name(server, tmp_path):
     lines = headers.encode("latin-1").split(b"\r\n")
     assert "icy-name:시험방송real".encode("cp949") in lines
     assert b"Content-Type: audio/mpeg" in lines
-    probe = subprocess.run(["ffprobe", "-v", "error", "-user_agent", "WinampMPEG/5.66", "-show_entries",
-                            "stream=codec_name", "-of", "csv=p=0", f"http://127.0.0.1:{server['port']}{path}"],
-                           capture_output=True, text=True, timeout=60)
-    assert probe.stdout.strip().split(",")[0] == "mp3", (probe.stdout, probe.stderr)
+    probe = run_player(server, ["ffprobe", "-loglevel", "level+debug", "-user_agent", "WinampMPEG/5.66", "-show_entries",
+                                "stream=codec_name", "-of", "csv=p=0", f"http://127.0.0.1:{server['port']}{path}"])
+    assert probe.stdout.strip().split(",")[0] == "mp3", (probe.stdout, probe.stderr[-3000:])
     # A tagged file is named by its artist and title.
     tagged = server["song"].parent / "tagged.mp3"
     shutil.copyfile(fixtures["v11"], tagged)
@@ -387,8 +406,7 @@ def test_a_player_plays_the_web_play_list(server, tmp_path):
     parser.read_string(body.decode("cp949"))
     entry = parser["playlist"]["File1"]
     assert entry == f"http://127.0.0.1:{server['port']}/WEBPLAY/tune.mp3?User=WebPlayer"
-    played = subprocess.run(["mpv", "--no-config", "--ytdl=no", "--no-video", "--ao=null", "--user-agent=WinampMPEG/5.66",
-                             "--term-playing-msg=PLAYING ${path}", "--length=1", f"--playlist={address}"],
-                            capture_output=True, text=True, timeout=60)
-    assert played.returncode == 0, (played.stdout, played.stderr)
+    played = run_player(server, ["mpv", "--no-config", "--ytdl=no", "--no-video", "--ao=null", "--user-agent=WinampMPEG/5.66",
+                                 "--term-playing-msg=PLAYING ${path}", "--length=1", "--msg-level=all=v", f"--playlist={address}"])
+    assert played.returncode == 0, (played.stdout, played.stderr[-3000:])
     assert f"PLAYING {entry}" in played.stdout, played.stdout
