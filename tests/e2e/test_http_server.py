@@ -1,7 +1,6 @@
 """The HTTP file server of the real program under Wine, on a free loopback port with its own
 settings file and one account, asked by curl and by raw sockets as browsers, players and our own
 client ask it."""
-import email.utils
 import os
 import random
 import re
@@ -21,6 +20,17 @@ from test_shell import BASE_CONFIG, write_ini  # noqa: E402
 
 REPO = Path(__file__).resolve().parents[2]
 OURS = "Sonarix/3.21"
+
+
+def http_date(stamp: float) -> bytes:
+    """The server's date form: RFC 1123 but with the day of the month unpadded ("Mon, 4 Jan 2027")."""
+    t = time.gmtime(stamp)
+    return ("%s, %d %s %d %02d:%02d:%02d GMT" % (
+        ("Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun")[t.tm_wday], t.tm_mday,
+        ("Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec")[t.tm_mon - 1],
+        t.tm_year, t.tm_hour, t.tm_min, t.tm_sec)).encode()
+
+
 DEMAND = ('HTTP/1.0 401 Unauthorized\r\nContent-Type: text/html\r\n'
           'WWW-authenticate: basic realm="Sonarix HttpFS"\r\n\r\n')
 
@@ -358,11 +368,12 @@ def test_golden_headers_of_a_page_an_mp3_for_a_player_and_a_browser_and_a_text_f
         return re.sub(rb"\r\nDate: [^\r]+\r\n", b"\r\nDate: *\r\n", answer.partition(b"\r\n\r\n")[0] + b"\r\n\r\n")
 
     def file_head(path, content_type, icy=b""):
-        modified = email.utils.formatdate(path.stat().st_mtime, usegmt=True).encode()
+        modified = http_date(path.stat().st_mtime)
         return (b"HTTP/1.0 200 OK\r\nServer: Sonarix/3.21\r\nDate: *\r\nContent-Type: " + content_type + b"\r\n" + icy +
                 b"Accept-Ranges: bytes\r\nLast-Modified: " + modified + b"\r\nFileAttr: A\r\nContent-Length: " +
                 str(path.stat().st_size).encode() + b"\r\n\r\n")
 
+    assert http_date(784111777) == b"Sun, 6 Nov 1994 08:49:37 GMT"
     login_ours(server)
     answer = raw(server, b"GET /logout.htm?User=kim HTTP/1.0\r\nUser-Agent: " + OURS.encode() + b"\r\n\r\n")
     assert re.sub(rb"\r\nDate: [^\r]+\r\n", b"\r\nDate: *\r\n", answer) == (
