@@ -1,6 +1,7 @@
 #include "httpfs/dispatch.h"
 
 #include "core/cp949.h"
+#include "serving/user_account.h"
 
 namespace sx {
 
@@ -23,17 +24,39 @@ const Named kPages[] = {
     {"ViewReqSong.htm", Route::ViewReqSong},
 };
 
-const struct {
+// Our client's commands. A logged-in account needs one of rightsAny (none: any account), and a
+// command that needs a query is refused without one before its rights are looked at.
+struct CommandRow {
   const char* name;
   ClientCommand command;
-} kCommands[] = {
-    {"chklogin.htm", ClientCommand::CheckedLogin},    {"login.htm", ClientCommand::Login},
-    {"ChkEncLogin.htm", ClientCommand::CheckedEncLogin}, {"EncLogin.htm", ClientCommand::EncLogin},
-    {"logout.htm", ClientCommand::Logout},            {"SHARE.LST", ClientCommand::ShareList},
-    {"RefreshDrive.cmd", ClientCommand::RefreshDrive}, {"RemFileMan.cmd", ClientCommand::RemoteFiles},
-    {"SvrReboot.cmd", ClientCommand::Reboot},         {"CastSvrKick.cmd", ClientCommand::CastKick},
-    {"ForbidPerson.cmd", ClientCommand::ForbidPerson}, {"ChangePassword.cmd", ClientCommand::ChangePassword},
+  bool login;
+  uint32_t rightsAny;
+  bool needsQuery;
 };
+
+const CommandRow kCommands[] = {
+    {"chklogin.htm", ClientCommand::CheckedLogin, true, 0, false},
+    {"login.htm", ClientCommand::Login, true, 0, false},
+    {"ChkEncLogin.htm", ClientCommand::CheckedEncLogin, true, 0, false},
+    {"EncLogin.htm", ClientCommand::EncLogin, true, 0, false},
+    {"logout.htm", ClientCommand::Logout, false, 0, false},
+    {"SHARE.LST", ClientCommand::ShareList, false, 0, false},
+    {"RefreshDrive.cmd", ClientCommand::RefreshDrive, false, kRightServerAdmin | kRightRefresh, false},
+    {"RemFileMan.cmd", ClientCommand::RemoteFiles, false, kRightServerAdmin | kRightFtp, false},
+    {"SvrReboot.cmd", ClientCommand::Reboot, false, kRightServerAdmin, false},
+    {"CastSvrKick.cmd", ClientCommand::CastKick, false, kRightCastControl, false},
+    {"ForbidPerson.cmd", ClientCommand::ForbidPerson, false, kRightCastControl, true},
+    {"ChangePassword.cmd", ClientCommand::ChangePassword, false, kRightPlay | kRightDownload, true},
+};
+
+// Any other path is a file of the account's locations.
+const CommandRow kFileRow = {"", ClientCommand::File, false, kRightDownload, false};
+
+const CommandRow& rowOf(ClientCommand command) {
+  for (const CommandRow& row : kCommands)
+    if (row.command == command) return row;
+  return kFileRow;
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -58,9 +81,18 @@ Route routeOf(std::string_view path) {
 }
 
 ClientCommand clientCommandOf(std::string_view path) {
-  for (const auto& entry : kCommands)
-    if (path == entry.name) return entry.command;
+  for (const CommandRow& row : kCommands)
+    if (path == row.name) return row.command;
   return ClientCommand::File;
+}
+
+bool commandIsLogin(ClientCommand command) { return rowOf(command).login; }
+
+int clientCommandGate(ClientCommand command, uint32_t rights, bool hasQuery) {
+  const CommandRow& row = rowOf(command);
+  if (row.needsQuery && !hasQuery) return 400;
+  if (row.rightsAny != 0 && (rights & row.rightsAny) == 0) return 401;
+  return 0;
 }
 
 }  // namespace sx

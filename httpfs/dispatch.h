@@ -1,6 +1,7 @@
 // Where a request goes, by its decoded path (leading "\" removed): the first match of the
 // server's dispatch order wins. The branches themselves check logins and rights.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 namespace sx {
@@ -48,5 +49,12 @@ enum class ClientCommand {
 };
 
 ClientCommand clientCommandOf(std::string_view path);
+
+// The four login commands, answered before any account is known.
+bool commandIsLogin(ClientCommand command);
+
+// The one check of a logged-in account's rights before any command runs: 0 when it may run, else
+// the refusal code (400 for a command that needs a query and has none, 401 without the right).
+int clientCommandGate(ClientCommand command, uint32_t rights, bool hasQuery);
 
 }  // namespace sx

@@ -4,15 +4,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include "catalog/locations.h"
-#include "core/chat_ban_list.h"
-#include "core/codings.h"
 #include "core/command_ids.h"
 #include "core/cp949.h"
 #include "core/data_folders.h"
@@ -21,29 +17,24 @@
 #include "core/run_state.h"
 #include "core/settings.h"
 #include "core/shell_win.h"
-#include "core/strings.h"
 #include "core/time_text.h"
 #include "core/wintext_win.h"
 #include "httpfs/connection_store.h"
-#include "httpfs/dispatch.h"
 #include "httpfs/file_sender_win.h"
-#include "httpfs/listing.h"
+#include "httpfs/http_session.h"
 #include "httpfs/playlists.h"
 #include "httpfs/replies.h"
 #include "httpfs/request_head.h"
 #include "httpfs/response_header.h"
 #include "httpfs/serve_rules.h"
-#include "net/credentials.h"
 #include "net/http_date.h"
 #include "net/internet_probe.h"
 #include "net/power_off.h"
 #include "net/transfer_registry.h"
 #include "net/winsock_win.h"
-#include "serving/password_hash.h"
 #include "serving/server_log.h"
 #include "serving/server_messages.h"
 #include "serving/server_settings.h"
-#include "serving/served_path.h"
 #include "serving/user_store.h"
 
 namespace sx {
@@ -52,25 +43,15 @@ namespace {
 constexpr size_t kReceiveLimit = 99999;
 constexpr uint32_t kReceiveTimeoutMs = 10000;
 constexpr int kBodyLimit = 100000;
-constexpr uint64_t kWebLogThreshold = 3145728;
-constexpr int kPlayLogRate = 64000;
-constexpr int kPlayerSpeedLimit = 50;  // bytes per millisecond for Windows Media and RealPlayer
 constexpr size_t kChunkBytes = 100000;    // file data read and sent at a time
 constexpr size_t kMostChunkBytes = 4 << 20;  // for a client that takes it as fast
 
 struct ServerState {
   SOCKET listener = kNoSocket;
   HWND window = nullptr;
-  int port = 80;
-  const std::atomic<bool>* listBuildRunning = nullptr;
-  std::function<bool()> chatWindowPicked;
+  HttpServerSnapshot snapshot;  // read by the connection threads, fixed while the server runs
+  std::string logPath;
   std::unique_ptr<ConnectionStore> connections;
-  // Read by the connection threads, fixed while the server runs.
-  std::string webPlayFolder, webHostingFolder, exeFolder, logPath, icyUrl, serverSign;
-  ServerMessages messages;
-  int limitUpSpeed = 0;
-  bool makeLog = false;
-  bool deleteUploadOk = false;
   // The budget all unthrottled-by-connection downloads share.
   SendBudget budget;
   std::atomic<int> activeTransfers{0};
@@ -81,27 +62,7 @@ ServerState& server() {
   return state;
 }
 
-std::string folderOf(std::string_view path) { return std::string(path.substr(0, path.rfind('\\') + 1)); }
-
-std::string_view extensionOf(std::string_view path) {
-  const size_t dot = path.rfind('.');
-  const size_t slash = path.rfind('\\');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && slash > dot)) return {};
-  return path.substr(dot + 1);
-}
-
-std::string queryText(std::string_view query, std::string_view name, size_t limit) {
-  std::string value(limit + 1, '\0');
-  if (!queryValue(query, name, value.data(), value.size())) return {};
-  value.resize(std::char_traits<char>::length(value.c_str()));
-  urlDecode(value);
-  return value;
-}
-
 std::string httpDateNow() { return formatHttpDate(calendarOfFileTime(currentFileTime())); }
-
-// "SvrReboot.cmd".
-void restartComputer() { exitWindowsWithPrivilege(EWX_REBOOT); }
 
 struct FileFacts {
   uint64_t size = 0;
@@ -120,7 +81,32 @@ std::optional<FileFacts> fileFacts(const std::string& path) {
   return facts;
 }
 
-// One connection's requests, one after another while the client asks to keep it open.
+std::string_view extensionOf(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.rfind('\\');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && slash > dot)) return {};
+  return path.substr(dot + 1);
+}
+
+// What the shell does for a request once its answer went out.
+void carryOutShell(ShellRequest request) {
+  switch (request) {
+    case ShellRequest::Refresh:
+      PostMessageW(server().window, WM_COMMAND, CMD_AUTO_REFRESH, 0);
+      return;
+    case ShellRequest::ChatBanList:
+      PostMessageW(server().window, WM_COMMAND, CMD_CHAT_BAN_LIST, 0);
+      return;
+    case ShellRequest::Reboot:
+      exitWindowsWithPrivilege(EWX_REBOOT);
+      return;
+    case ShellRequest::None:
+      return;
+  }
+}
+
+// One connection's requests, one after another while the client asks to keep it open: receives
+// each head and body, asks the portable session for the answer and carries it out.
 class Session {
  public:
   Session(HttpConnection& connection, ConnectionStore& store)
@@ -137,9 +123,12 @@ class Session {
   }
 
  private:
+  HttpContext context() { return {server().snapshot, programUsers(), programSettings(), store_, c_, currentLocalTime()}; }
+
   // False when the connection is to end without an answer.
   bool serveOne() {
-    resetRequest();
+    head_ = RequestHead{};
+    body_.clear();
     c_.status = kStatusWaiting;
     std::string received = std::move(pending_);
     pending_.clear();
@@ -147,31 +136,25 @@ class Session {
       c_.status = kStatusClosed;
       return false;
     }
-    head_ = parseRequestHead(received, server().port);
+    head_ = parseRequestHead(received, server().snapshot.port);
     keepAlive_ = head_.keepAlive;
+    store_.setFilePath(c_, head_.path);
     if (head_.error != HeadError::None) {
-      store_.setFilePath(c_, head_.path);
-      reply(400);
+      carryOut(statusAnswer(400, server().snapshot, kNoExpiry));
       return true;
     }
-    store_.setFilePath(c_, head_.path);
-    if (!head_.authorization.empty()) basicLogin();
+    if (!head_.authorization.empty()) {
+      HttpContext x = context();
+      basicLogin(head_, x);
+    }
     if (!receiveBody(received)) {
       c_.status = kStatusClosed;
       return false;
     }
     c_.status = kStatusProcessing;
-    dispatch();
+    HttpContext x = context();
+    carryOut(answerRequest(head_, body_, x));
     return true;
-  }
-
-  void resetRequest() {
-    head_ = RequestHead{};
-    body_.clear();
-    keepAlive_ = play_ = cede_ = web_ = false;
-    viewMini_ = 1;
-    daysLeft_ = kNoExpiry;
-    userId_.clear();
   }
 
   // Until the empty line that ends the head, within the buffer and 10 s.
@@ -210,19 +193,6 @@ class Session {
     return true;
   }
 
-  // A browser's basic authentication only sets the login address the listing looks for.
-  void basicLogin() {
-    const std::string pair = base64Decode(head_.authorization);
-    const size_t colon = pair.find(':');
-    if (colon == std::string::npos) return;
-    const std::string id = decodeRequestPath(std::string_view(pair).substr(0, colon));
-    int days = 0;
-    programUsers().loginUser(id, std::string_view(pair).substr(colon + 1), c_.clientAddress, 0, days, 1,
-                             currentLocalTime());
-  }
-
-  // ---- answers ----
-
   bool sendBytes(std::string_view bytes) {
     if (sendText(socket_, bytes) == 0) return true;
     c_.status = kStatusClosed;
@@ -230,98 +200,42 @@ class Session {
     return false;
   }
 
-  void sendPage(int code, std::string_view body, std::string_view contentType = {}, std::string_view reason = {}) {
+  void carryOut(const HttpAnswer& answer) {
+    if (answer.kind == HttpAnswer::Kind::File) {
+      sendFile(answer);
+    } else {
+      const bool sent = answer.kind == HttpAnswer::Kind::Raw ? sendBytes(answer.body) : sendPage(answer);
+      if (sent || answer.statusEvenIfUnsent) c_.status = answer.status;
+    }
+    carryOutShell(answer.shell);
+  }
+
+  bool sendPage(const HttpAnswer& answer) {
     ResponseHeader header;
-    header.code = code;
-    header.reason = reason.empty() ? reasonPhrase(code) : reason;
+    header.code = answer.code;
+    header.reason = answer.reason.empty() ? reasonPhrase(answer.code) : std::string_view(answer.reason);
     const std::string date = httpDateNow();
     header.date = date;
-    header.contentType = contentType;
-    header.body = body;
+    header.contentType = answer.contentType;
+    header.body = answer.body;
     header.userAgent = head_.userAgent;
-    if (sendBytes(buildResponse(header))) c_.status = code == 200 ? kStatusSent : code;
+    return sendBytes(buildResponse(header));
   }
 
-  void reply(int code) {
-    if (code == 202) {
-      const std::optional<std::string> text = loginMessage(&server().messages.serverMsg, daysLeft_);
-      sendPage(200, text ? *text : std::string(kLoginDoneText));
-      c_.status = 200;
-      return;
-    }
-    if (code == 491) {
-      const std::optional<std::string> text = loginMessage(&server().messages.expiredLicenseMsg, daysLeft_);
-      sendPage(491, text ? *text : statusBody(491));
-      return;
-    }
-    sendPage(code, statusBody(code));
-    c_.status = code;
-  }
-
-  void replyText(int code, std::string_view text, std::string_view reason = {}) {
-    sendPage(code, text, {}, reason);
-    c_.status = code;
-  }
-
-  void notReady() { replyText(404, kNotReadyText); }
-
-  void sendFixed(std::string_view page) {
-    if (sendBytes(page)) c_.status = 200;
-  }
-
-  // ---- files ----
-
-  void publicFile(const std::string& path, bool mediaOnly) {
-    if (!publicFileServable(path, mediaOnly)) {
-      reply(404);
-      return;
-    }
-    store_.setUserId(c_, "WepUser");
-    userId_ = "WepUser";
-    web_ = true;
-    sendFile(path);
-  }
-
-  // The hosting form's playlists stand in for a missing list file of the hosting folder only.
-  bool sendMissingPlaylist(const std::string& path) {
-    if (!pathWithin(hostingRoot(), path)) return false;
-    const size_t slash = path.rfind('\\');
-    const std::string_view name = std::string_view(path).substr(slash + 1);
-    const PlaylistPlaces places{head_.host, server().webPlayFolder, server().webHostingFolder};
-    std::optional<std::string> list;
-    if (equalsNoCase(name, "ALL.PLS"))
-      list = folderPlaylist(places, folderOf(path));
-    else if (equalsNoCase(extensionOf(path), "pls"))
-      list = webPlaylist(places, path, false);
-    else
-      return false;
-    if (list)
-      sendPage(200, *list, "audio/x-scpls");
-    else
-      reply(404);
-    return true;
-  }
-
-  std::string hostingRoot() const {
-    std::string root;
-    canonicalPath(server().webHostingFolder, root);
-    return root;
-  }
-
-  void sendFile(const std::string& path) {
+  void sendFile(const HttpAnswer& answer) {
+    const std::string& path = answer.path;
     store_.setFilePath(c_, path);
     File file;
     const std::optional<FileFacts> facts = fileFacts(path);
     if (!facts || !file.open(path, File::Mode::Read).ok()) {
-      if (sendMissingPlaylist(path)) return;
-      reply(404);
-      c_.status = kStatusFileMissing;
+      carryOut(missingFileAnswer(head_, context(), answer));
       return;
     }
-    c_.status = play_ ? kStatusSendingPlay : kStatusSendingDownload;
+    c_.status = answer.play ? kStatusSendingPlay : kStatusSendingDownload;
     const DWORD start = GetTickCount();
     if (server().budget.start == 0) server().budget.start = start == 0 ? 1 : start;
     const RangePlan plan = planRange(head_.rangeStart, facts->size, head_.userAgent);
+    const HttpServerSnapshot& snapshot = server().snapshot;
 
     ResponseHeader header;
     header.code = plan.code;
@@ -338,10 +252,10 @@ class Session {
     header.attributes = facts->attributes;
     header.range = plan.range;
     header.userAgent = head_.userAgent;
-    header.viewMini = viewMini_;
-    header.serverSign = server().serverSign;
+    header.viewMini = answer.viewMini;
+    header.serverSign = snapshot.serverSign;
     header.songName = song;
-    header.icyUrl = server().icyUrl;
+    header.icyUrl = snapshot.icyUrl;
     header.localStamp = stamp;
     if (!sendBytes(buildResponse(header))) return;
     if (plan.length == 0) {
@@ -356,8 +270,8 @@ class Session {
     send.plan.position = plan.offset;
     send.plan.size = facts->size;
     send.plan.start = start;
-    send.plan.play = play_;
-    send.plan.globalLimit = server().limitUpSpeed;
+    send.plan.play = answer.play;
+    send.plan.globalLimit = snapshot.limitUpSpeed;
     send.plan.budget = &server().budget;
     send.plan.firstChunk = kChunkBytes;
     send.plan.mostChunk = kMostChunkBytes;
@@ -365,433 +279,20 @@ class Session {
     --server().activeTransfers;
     c_.status = ended;
     if (ended == kStatusSent) powerOff().transferFinished();
-    if (ended == kStatusSent && server().makeLog && !(web_ && facts->size < kWebLogThreshold)) writeLog(path);
+    if (ended == kStatusSent && logsTransfer(answer, snapshot, facts->size, c_.rate)) writeLog(answer);
     if (ended != kStatusSent) keepAlive_ = false;
   }
 
-  void writeLog(const std::string& path) {
-    if (play_ && c_.rate <= kPlayLogRate) return;
+  void writeLog(const HttpAnswer& answer) {
     const std::string user = store_.userId(c_);
     ServerLogEntry entry;
     entry.time = currentLocalTime();
     entry.userId = user;
-    const std::string ceding = cedingId_;
-    entry.cedingUserId = ceding;
+    entry.cedingUserId = answer.cedingId;
     entry.address = c_.clientAddress;
-    entry.play = play_;
-    entry.path = path;
+    entry.play = answer.play;
+    entry.path = answer.path;
     appendServerLog(server().logPath, entry);
-  }
-
-  // ---- dispatch ----
-
-  void dispatch() {
-    const std::string& path = head_.path;
-    switch (routeOf(path)) {
-      case Route::WebListing:
-        webListing();
-        return;
-      case Route::Client:
-        clientBranch();
-        return;
-      case Route::StaticSongText:
-        publicFile(songTextFolder(serverSettings().webHostingFolder) + path, false);
-        return;
-      case Route::GetSongText:
-        if (queryNumber(head_.query, "No") != 0 || !queryText(head_.query, "Title", 259).empty())
-          notReady();
-        else
-          publicFile(songTextFolder(serverSettings().webHostingFolder) + path, false);
-        return;
-      case Route::Hosting: {
-        std::string real;
-        if (resolveUnder(server().webHostingFolder, std::string_view(path).substr(8), real) != PathVerdict::Ok) {
-          reply(400);
-          return;
-        }
-        play_ = head_.winamp();
-        publicFile(real, false);
-        return;
-      }
-      case Route::WebPlaylist: {
-        const PlaylistPlaces places{head_.host, server().webPlayFolder, server().webHostingFolder};
-        const std::optional<std::string> list = webPlaylist(places, path, true);
-        if (list)
-          sendPage(200, *list, "audio/x-scpls");
-        else
-          reply(404);
-        return;
-      }
-      case Route::Asx:
-        sendPage(200, asxReference(head_.host, path), "video/x-ms-asf");
-        return;
-      default:  // the board, the song texts and the rankings are not part of this program yet
-        if ((routeOf(path) == Route::SendSongText || routeOf(path) == Route::SendReqSong ||
-             routeOf(path) == Route::FindListSongText || routeOf(path) == Route::FindListReqSong) &&
-            body_.empty()) {
-          reply(400);
-          return;
-        }
-        notReady();
-        return;
-    }
-  }
-
-  std::string locationsOf(const UserAccount& account) {
-    const std::string title = account.group.empty() ? std::string(kDefaultGroupTitle) : account.group;
-    return currentGroupLocations(programSettings(), title);
-  }
-
-  void webListing() {
-    const std::optional<UserAccount> account = programUsers().findUserByAddress(c_.clientAddress, currentLocalTime());
-    if (!account) {
-      sendFixed(kLoginDemandPage);
-      return;
-    }
-    if (!(account->rights & kRightWebList)) {
-      reply(202);
-      return;
-    }
-    store_.setUserId(c_, account->id);
-    userId_ = account->id;
-    const std::string locations = locationsOf(*account);
-    const std::string& path = head_.path;
-    const std::string_view extension = extensionOf(path);
-    if (equalsNoCase(extension, "pls")) {
-      const std::optional<std::string> list = listingPlaylist(locations, path, head_.host, account->id);
-      if (list)
-        sendPage(200, *list, "audio/x-scpls");
-      else
-        reply(404);
-      return;
-    }
-    GroupLocation target;
-    if (extension == "___") {
-      if (!locationFromText(locations, path, &target)) {
-        reply(404);
-        return;
-      }
-      store_.setUserId(c_, account->id);
-      web_ = true;
-      sendFile(target.realPath);
-      return;
-    }
-    if (path.size() > 2 && std::string_view(path).substr(2) == "LOGOUT.CMD") {
-      programUsers().logoutUser(account->id, currentLocalTime());
-      sendFixed(kLogoutPage);
-      return;
-    }
-    const bool root = path.empty();
-    if (!root && !locationFromText(locations, path, &target)) {
-      reply(404);
-      return;
-    }
-    bool playRight = account->rights & kRightPlay, downloadRight = account->rights & kRightDownload;
-    std::string canonical;
-    if (!root) {
-      if (canonicalPath(target.realPath, canonical) != PathVerdict::Ok) {
-        reply(400);
-        return;
-      }
-      const std::string ext(extensionOf(canonical));
-      if (programUsers().folderRules(account->id, canonical, true, false, ext).denied) playRight = false;
-      if (programUsers().folderRules(account->id, canonical, false, false, ext).denied) downloadRight = false;
-    }
-    if (root || pathKindOf(canonical) != PathKind::File) {
-      int sortState = account->sortState;
-      ListingRequest request;
-      request.locations = locations;
-      request.path = path;
-      request.query = head_.query;
-      request.downloadRight = downloadRight;
-      request.playRight = playRight;
-      request.webHostingFolder = server().webHostingFolder;
-      const ListingPage page = buildListing(request, sortState);
-      programUsers().setSortState(account->id, sortState);
-      if (page.status == 200)
-        sendPage(200, page.page);
-      else
-        reply(page.status);
-      return;
-    }
-    if (!head_.winamp()) playRight = false;
-    if (!playRight && !downloadRight) {
-      reply(401);
-      return;
-    }
-    play_ = playRight;
-    web_ = true;
-    sendFile(canonical);
-  }
-
-  void clientBranch() {
-    userId_ = queryText(head_.query, "User", 259).substr(0, 15);
-    store_.setUserId(c_, userId_);
-    psw_ = queryText(head_.query, "Psw", 15);
-    if (queryValuePresent("ViewMini")) viewMini_ = queryNumber(head_.query, "ViewMini");
-    if (head_.userAgent.starts_with("Sonarix"))
-      ourClient();
-    else
-      otherClient();
-  }
-
-  bool queryValuePresent(std::string_view name) {
-    char value[16];
-    return queryValue(head_.query, name, value);
-  }
-
-  // The account a logged-in request of our client is served for.
-  std::optional<UserAccount> clientAccount() {
-    const CalendarTime now = currentLocalTime();
-    UserStore& users = programUsers();
-    std::optional<UserAccount> account;
-    if (!userId_.empty())
-      account = users.findUserAt(userId_, c_.clientAddress, now);  // a named user must be that user here
-    else
-      account = users.findUserByAddress(c_.clientAddress, now);
-    if (account) return account;
-    if (userId_.empty() || psw_.empty()) return std::nullopt;
-    std::optional<UserAccount> named = users.findUser(userId_);
-    if (named && (named->rights & kRightUrlPassword) && users.accountUsable(userId_, now) &&
-        !named->passwordHash.empty() && passwordMatches(named->passwordHash, psw_))
-      return named;
-    return std::nullopt;
-  }
-
-  void ourClient() {
-    const ClientCommand command = clientCommandOf(head_.path);
-    UserStore& users = programUsers();
-    const CalendarTime now = currentLocalTime();
-    if (command == ClientCommand::CheckedLogin || command == ClientCommand::Login ||
-        command == ClientCommand::CheckedEncLogin || command == ClientCommand::EncLogin) {
-      uint32_t nonce = 0;
-      if (command == ClientCommand::CheckedEncLogin || command == ClientCommand::EncLogin) {
-        nonce = decodeCredentials(queryText(head_.query, "Val", 519), "User", userId_, "Psw", psw_);
-        store_.setUserId(c_, userId_);
-      }
-      if (command == ClientCommand::CheckedLogin || command == ClientCommand::CheckedEncLogin) {
-        const std::optional<UserAccount> account = users.findUser(userId_);
-        if (account && account->loggedIn() && account->loginAddress != c_.clientAddress) {
-          reply(483);
-          return;
-        }
-      }
-      reply(users.loginUser(userId_, psw_, c_.clientAddress, nonce, daysLeft_, viewMini_, now));
-      return;
-    }
-    const std::optional<UserAccount> account = clientAccount();
-    if (!account) {
-      reply(482);
-      return;
-    }
-    userId_ = account->id;
-    store_.setUserId(c_, userId_);
-    const uint32_t rights = account->rights;
-    switch (command) {
-      case ClientCommand::Logout:
-        users.logoutUser(userId_, now);
-        reply(200);
-        return;
-      case ClientCommand::ShareList: {
-        const std::string list = shareListFile(server().exeFolder, account->group);
-        if (list.empty()) {
-          reply(404);
-          return;
-        }
-        ++c_.shareListCount;
-        sendFile(list);
-        return;
-      }
-      case ClientCommand::RefreshDrive:
-        if (!(rights & (kRightServerAdmin | kRightRefresh))) {
-          reply(401);
-        } else if (server().listBuildRunning && *server().listBuildRunning) {
-          replyText(488, kRefreshBusyText);
-        } else {
-          PostMessageW(server().window, WM_COMMAND, CMD_AUTO_REFRESH, 0);
-          reply(200);
-        }
-        return;
-      case ClientCommand::ChangePassword:
-        if (head_.query.empty()) {
-          reply(400);
-        } else if (!(rights & (kRightPlay | kRightDownload))) {
-          reply(401);
-        } else {
-          reply(users.changePassword(userId_, head_.query, programSettings()));
-        }
-        return;
-      case ClientCommand::RemoteFiles:
-        if (!(rights & (kRightServerAdmin | kRightFtp))) reply(401); else notReady();
-        return;
-      case ClientCommand::Reboot:
-        if (!(rights & kRightServerAdmin)) {
-          reply(401);
-        } else {
-          reply(200);
-          restartComputer();
-        }
-        return;
-      case ClientCommand::CastKick:
-        if (!(rights & kRightCastControl)) reply(401); else replyText(489, kNotReadyText);
-        return;
-      case ClientCommand::ForbidPerson:
-        if (head_.query.empty())
-          reply(400);
-        else if (!(rights & kRightCastControl))
-          reply(401);
-        else
-          forbidPerson();
-        return;
-      default:
-        break;
-    }
-    if (!(rights & kRightDownload)) {
-      reply(401);
-      return;
-    }
-    transfer(*account, head_.path);
-  }
-
-  // "ForbidPerson.cmd": the id joins the chat ban list, which the picked chat window then gets.
-  void forbidPerson() {
-    const std::string entry = queryText(head_.query, "ForbidPerson", 111);
-    if (!entry.empty() && addChatBan(programSettings(), entry) == ChatBanAdd::Refused) {
-      reply(400);
-      return;
-    }
-    if (server().chatWindowPicked && server().chatWindowPicked()) {
-      PostMessageW(server().window, WM_COMMAND, CMD_CHAT_BAN_LIST, 0);
-      reply(200);
-    } else {
-      replyText(489, kChatNotReadyText, "NotReady");
-    }
-  }
-
-  // The folder rules, confinement and the one-transfer limit, then the file.
-  void transfer(const UserAccount& account, const std::string& requested) {
-    std::string real;
-    const std::string_view extra = play_ ? std::string_view(server().webPlayFolder) : std::string_view();
-    if (confineToLocations(locationsOf(account), extra, requested, real) != PathVerdict::Ok) {
-      reply(401);
-      return;
-    }
-    const std::string ext(extensionOf(real));
-    const FolderDecision decision = programUsers().folderRules(account.id, real, play_, cede_, ext);
-    if (decision.denied) {
-      reply(401);
-      return;
-    }
-    if (account.viewMini) viewMini_ = account.viewMini;
-    if (store_.countUserTransfers(c_.clientAddress, account.id, play_) != 0) {
-      reply(487);
-      return;
-    }
-    if (decision.quotaFolder >= 0 && !programUsers().consumeQuota(account.id, decision, real)) {
-      reply(401);
-      return;
-    }
-    sendFile(real);
-  }
-
-  bool inWebPlay(const std::string& path, std::string& real) {
-    return confineToFolders(std::span<const std::string>(&server().webPlayFolder, 1), path, real) == PathVerdict::Ok;
-  }
-
-  void otherClient() {
-    if (userId_.empty()) {
-      reply(401);
-      return;
-    }
-    UserStore& users = programUsers();
-    const CalendarTime now = currentLocalTime();
-    const std::string cedeId = queryText(head_.query, "Cede", 259).substr(0, 15);
-    if (head_.userAgent.starts_with("Minibada")) {
-      if (cedeId.empty()) {
-        reply(401);
-        return;
-      }
-      const std::optional<UserAccount> ceding = users.findUser(cedeId);
-      if (!ceding || !ceding->loggedIn() || !users.accountUsable(cedeId, now)) {
-        reply(482);
-        return;
-      }
-      takeCede(cedeId);
-      if ((ceding->rights & (kRightCede | kRightDownload)) != (kRightCede | kRightDownload)) {
-        reply(401);
-        return;
-      }
-      transfer(*ceding, head_.path);
-      return;
-    }
-    play_ = true;
-    std::string path = head_.path;
-    if (path.starts_with("WEBPLAY\\")) path = server().webPlayFolder + path.substr(8);
-    if (!cedeId.empty()) takeCede(cedeId);
-    std::optional<UserAccount> account =
-        cede_ ? users.findUser(userId_) : users.findUserAt(userId_, c_.clientAddress, now);
-    if (account && cede_ && (!account->loggedIn() || !users.accountUsable(userId_, now))) account.reset();
-    std::string real;
-    const bool webPlay = inWebPlay(path, real);
-    if (head_.winamp()) {
-      if (account) {
-        const uint32_t needed = kRightPlay | (cede_ ? kRightCede : 0);
-        if ((account->rights & needed) != needed) {
-          reply(401);
-          return;
-        }
-        transfer(*account, path);
-        return;
-      }
-      const std::optional<UserAccount> named = users.findUser(userId_);
-      if (named && (named->rights & kRightUrlPassword) && !psw_.empty() && !named->passwordHash.empty() &&
-          users.accountUsable(userId_, now) && passwordMatches(named->passwordHash, psw_)) {
-        // The URL password waives only the login: rights, rules and the limit still hold.
-        if (!(named->rights & kRightPlay) || (cede_ && !(named->rights & kRightCede))) {
-          reply(401);
-          return;
-        }
-        transfer(*named, path);
-        return;
-      }
-      if (named) {
-        reply(482);
-        return;
-      }
-      if (webPlay) {
-        publicFile(real, true);
-        return;
-      }
-      reply(401);
-      return;
-    }
-    if (!webPlay && !account) {
-      reply(403);
-      return;
-    }
-    c_.speedLimit = kPlayerSpeedLimit;
-    const bool windowsMedia = head_.userAgent.starts_with("NSPlayer");
-    if (!(windowsMedia && equalsNoCase(extensionOf(path), "wmv")) && !head_.userAgent.starts_with("RMA/")) {
-      reply(403);
-      return;
-    }
-    if (account) {
-      if ((account->rights & kRightPlay) == 0 || (cede_ && !(account->rights & kRightCede))) {
-        reply(401);
-        return;
-      }
-      transfer(*account, path);
-      return;
-    }
-    publicFile(real, true);
-  }
-
-  void takeCede(const std::string& cedeId) {
-    cedingId_ = userId_;
-    store_.setCedingUserId(c_, userId_);
-    userId_ = cedeId;
-    store_.setUserId(c_, userId_);
-    cede_ = true;
   }
 
   HttpConnection& c_;
@@ -801,10 +302,7 @@ class Session {
   std::string body_;
   std::string pending_;  // bytes of the next request that came with this one
   std::vector<char> chunk_;  // the file data buffer, kept for the connection's later requests
-  std::string userId_, psw_, cedingId_;
-  bool keepAlive_ = false, play_ = false, cede_ = false, web_ = false;
-  int viewMini_ = 1;
-  int daysLeft_ = kNoExpiry;
+  bool keepAlive_ = false;
 };
 
 void serveConnection(std::shared_ptr<HttpConnection> connection, ConnectionStore* store) {
@@ -823,23 +321,24 @@ bool startHttpServer(const HttpServerStart& start) {
   programUsers().loadUsers(settings, true);
   const ServerSettings& config = serverSettings();
   s.window = start.window;
-  s.port = start.port;
-  s.listBuildRunning = start.listBuildRunning;
-  s.chatWindowPicked = start.chatWindowPicked;
-  s.webPlayFolder = dataBaseFolder(config.webPlayFolder);
-  s.webHostingFolder = dataBaseFolder(config.webHostingFolder);
+  HttpServerSnapshot& snapshot = s.snapshot;
+  snapshot.port = start.port;
+  snapshot.listBuildRunning = start.listBuildRunning;
+  snapshot.chatWindowPicked = start.chatWindowPicked;
+  snapshot.webPlayFolder = dataBaseFolder(config.webPlayFolder);
+  snapshot.webHostingFolder = dataBaseFolder(config.webHostingFolder);
   const std::string exe = executablePath();
-  s.exeFolder = exe.substr(0, exe.rfind('\\') + 1);
+  snapshot.exeFolder = exe.substr(0, exe.rfind('\\') + 1);
   const size_t dot = exe.rfind('.');
   s.logPath = (dot == std::string::npos ? exe : exe.substr(0, dot)) + ".LOG";
-  s.serverSign = config.serverSign;
+  snapshot.serverSign = config.serverSign;
   char icy[520] = {};
   settings.readText("Config", "IcyUrl", icy, sizeof icy);
-  s.icyUrl = icy;
-  s.messages = loadServerMessages(settings);
-  s.limitUpSpeed = config.limitUpSpeed;
-  s.makeLog = config.makeDownloadLog != 0;
-  s.deleteUploadOk = config.deleteUploadOk != 0;
+  snapshot.icyUrl = icy;
+  snapshot.messages = loadServerMessages(settings);
+  snapshot.limitUpSpeed = config.limitUpSpeed;
+  snapshot.makeLog = config.makeDownloadLog != 0;
+  snapshot.deleteUploadOk = config.deleteUploadOk != 0;
   if (!s.connections) s.connections = std::make_unique<ConnectionStore>(transferRegistry()->lock);
   // Every local address unless the operator names one (the demo keeps to loopback); a named
   // address that does not read is not widened to all of them.
@@ -872,7 +371,7 @@ void acceptHttpConnection() {
 }
 
 void purgeHttpConnections(bool force) {
-  if (ConnectionStore* store = httpConnections()) store->purge(force, server().deleteUploadOk);
+  if (ConnectionStore* store = httpConnections()) store->purge(force, server().snapshot.deleteUploadOk);
 }
 
 }  // namespace sx

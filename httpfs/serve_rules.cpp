@@ -54,19 +54,6 @@ RangePlan planRange(std::optional<uint64_t> start, uint64_t size, std::string_vi
   return plan;
 }
 
-PathVerdict confineToLocations(std::string_view locations, std::string_view extraFolder, std::string_view path,
-                               std::string& out) {
-  std::vector<std::string> folders;
-  auto addFolder = [&folders](std::string_view folder) {
-    std::string canonical;
-    if (canonicalPath(folder, canonical) == PathVerdict::Ok) folders.push_back(canonical);
-  };
-  for (const Location& location : parseLocations(locations))
-    if (!location.folder.empty()) addFolder(location.folder);
-  if (!extraFolder.empty()) addFolder(extraFolder);
-  return confineToFolders(folders, path, out);
-}
-
 int64_t throttledSendSize(int64_t limitPerMs, int64_t elapsedMs, int64_t sent, int64_t rest) {
   if (limitPerMs <= 0 || elapsedMs <= 0) return rest;
   const int64_t budget = elapsedMs * limitPerMs - sent;

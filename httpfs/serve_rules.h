@@ -1,5 +1,5 @@
 // The server's decisions that need no socket: which public files may go out, what part of a file
-// a Range asks for, which client paths an account may reach, and how fast a throttled send goes.
+// a Range asks for and how fast a throttled send goes.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -26,11 +26,6 @@ struct RangePlan {
 // Our own downloader expects 200 with the tail; every other client gets a standard 206. A start
 // at or beyond the end answers 200 with nothing to send.
 RangePlan planRange(std::optional<uint64_t> start, uint64_t size, std::string_view userAgent);
-
-// A client path as the canonical path inside one of the folders of the account group's
-// locations text, or inside extraFolder (the web-play folder in play mode; empty for none).
-PathVerdict confineToLocations(std::string_view locations, std::string_view extraFolder, std::string_view path,
-                               std::string& out);
 
 // Bytes that may go out now under a budget of limit bytes per millisecond since the start:
 // the rest of the chunk without a limit, else what the budget leaves (0 or less: wait).

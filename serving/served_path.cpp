@@ -1,5 +1,8 @@
 #include "serving/served_path.h"
 
+#include <vector>
+
+#include "catalog/locations.h"
 #include "core/strings.h"
 
 namespace sx {
@@ -37,6 +40,45 @@ PathVerdict confineToFolders(std::span<const std::string> folders, std::string_v
     }
   }
   return PathVerdict::Outside;
+}
+
+std::optional<ServedLocation> resolveLocationPath(std::string_view locations, std::string_view path) {
+  GroupLocation target;
+  if (!locationFromText(locations, path, &target)) return std::nullopt;
+  ServedLocation served;
+  served.folder = std::move(target.folder);
+  served.filter = std::move(target.filter);
+  served.mapped = std::move(target.realPath);
+  served.verdict = canonicalPath(served.mapped, served.real);
+  if (served.verdict != PathVerdict::Ok) served.real.clear();
+  return served;
+}
+
+PathVerdict resolveClientPath(std::string_view locations, std::string_view extraFolder, std::string_view path,
+                              std::string& out) {
+  std::vector<std::string> folders;
+  auto addFolder = [&folders](std::string_view folder) {
+    std::string canonical;
+    if (canonicalPath(folder, canonical) == PathVerdict::Ok) folders.push_back(canonical);
+  };
+  for (const Location& location : parseLocations(locations))
+    if (!location.folder.empty()) addFolder(location.folder);
+  if (!extraFolder.empty()) addFolder(extraFolder);
+  return confineToFolders(folders, path, out);
+}
+
+PathVerdict resolveHostingPath(std::string_view hostingFolder, std::string_view below, std::string& out) {
+  return resolveUnder(hostingFolder, below, out);
+}
+
+PathVerdict resolveWebPlayPath(std::string_view webPlayFolder, std::string_view path, std::string& out) {
+  const std::string folder(webPlayFolder);
+  return confineToFolders(std::span<const std::string>(&folder, 1), path, out);
+}
+
+bool servedFrom(std::string_view folder, std::string_view real) {
+  std::string root;
+  return canonicalPath(folder, root) == PathVerdict::Ok && pathWithin(root, real);
 }
 
 }  // namespace sx

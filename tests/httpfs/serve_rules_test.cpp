@@ -1,4 +1,5 @@
 #include "httpfs/serve_rules.h"
+#include "serving/served_path.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST(ServeRules, ClientPathsStayInsideTheGroupsLocations) {
   };
   for (const auto& c : cases) {
     std::string out;
-    EXPECT_EQ(sx::confineToLocations(locations, c.extra, c.path, out), c.verdict) << c.path;
+    EXPECT_EQ(sx::resolveClientPath(locations, c.extra, c.path, out), c.verdict) << c.path;
     if (c.verdict == sx::PathVerdict::Ok) {
       EXPECT_EQ(out, c.canonical) << c.path;
     }
