@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "serving/server_log.h"
 #include "serving/server_messages.h"
 #include "serving/server_settings.h"
+#include "serving/session_registry.h"
 #include "serving/user_store.h"
 
 namespace sx {
@@ -88,6 +90,19 @@ std::string_view extensionOf(std::string_view path) {
   return path.substr(dot + 1);
 }
 
+// A transfer known to the session registry for as long as it runs.
+class SessionEntry {
+ public:
+  SessionEntry(std::string_view userId, SessionRegistry::Ender end)
+      : token_(programSessions().add(userId, std::move(end))) {}
+  SessionEntry(const SessionEntry&) = delete;
+  SessionEntry& operator=(const SessionEntry&) = delete;
+  ~SessionEntry() { programSessions().remove(token_); }
+
+ private:
+  int token_;
+};
+
 // What the shell does for a request once its answer went out.
 void carryOutShell(ShellRequest request) {
   switch (request) {
@@ -109,8 +124,8 @@ void carryOutShell(ShellRequest request) {
 // each head and body, asks the portable session for the answer and carries it out.
 class Session {
  public:
-  Session(HttpConnection& connection, ConnectionStore& store)
-      : c_(connection), store_(store), socket_(static_cast<SOCKET>(connection.socket)) {}
+  Session(std::shared_ptr<HttpConnection> connection, ConnectionStore& store)
+      : record_(connection), c_(*connection), store_(store), socket_(static_cast<SOCKET>(connection->socket)) {}
 
   void run() {
     while (serveOne() && keepAlive_ && !runState().forceCloseConnections) {
@@ -263,6 +278,10 @@ class Session {
       return;
     }
     ++server().activeTransfers;
+    // Removing the account ends the transfer; the ender may run after the record is gone.
+    const SessionEntry session(store_.userId(c_), [record = record_] {
+      if (const std::shared_ptr<HttpConnection> connection = record.lock()) connection->abort = true;
+    });
     FileSend send;
     send.socket = socket_;
     send.file = &file;
@@ -295,6 +314,7 @@ class Session {
     appendServerLog(server().logPath, entry);
   }
 
+  std::weak_ptr<HttpConnection> record_;
   HttpConnection& c_;
   ConnectionStore& store_;
   SOCKET socket_;
@@ -307,7 +327,7 @@ class Session {
 
 void serveConnection(std::shared_ptr<HttpConnection> connection, ConnectionStore* store) {
   connection->running = true;
-  Session(*connection, *store).run();
+  Session(connection, *store).run();
   connection->running = false;
   --runState().activeTransferThreads;
 }
@@ -367,7 +387,15 @@ void acceptHttpConnection() {
                                                                    peerAddressText(socket));
   connection->running = true;
   ++runState().activeTransferThreads;
-  std::thread(serveConnection, connection, s.connections.get()).detach();
+  try {
+    std::thread(serveConnection, connection, s.connections.get()).detach();
+  } catch (const std::system_error&) {
+    // No thread for it (out of memory or handles): only this connection is refused.
+    closeSocketIfOpen(socket);
+    connection->status = kStatusClosed;
+    connection->running = false;
+    --runState().activeTransferThreads;
+  }
 }
 
 void purgeHttpConnections(bool force) {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "catalog/html_list.h"
-#include "catalog/locations.h"
 #include "core/codings.h"
 #include "core/cp949.h"
 #include "core/fsys.h"
@@ -13,6 +12,7 @@
 #include "core/wildcard.h"
 #include "httpfs/response_header.h"
 #include "media/id3.h"
+#include "serving/served_path.h"
 
 namespace sx {
 
@@ -133,9 +133,10 @@ std::optional<std::string> folderPlaylist(const PlaylistPlaces& places, std::str
 
 std::optional<std::string> listingPlaylist(std::string_view locations, std::string_view path, std::string_view host,
                                            std::string_view userId) {
-  GroupLocation mapped;
-  if (!locationFromText(locations, path, &mapped)) return std::nullopt;
-  const std::string& real = mapped.realPath;
+  // A name the file system would take for something else (a device, a short alias) lists nothing.
+  const std::optional<ServedLocation> mapped = resolveLocationPath(locations, path);
+  if (!mapped || mapped->verdict != PathVerdict::Ok) return std::nullopt;
+  const std::string& real = mapped->mapped;
   const size_t slash = real.rfind('\\');
   const std::string_view name = slash == std::string::npos ? std::string_view(real) : std::string_view(real).substr(slash + 1);
   const auto absolute = [](const std::string& file) { return addressPath(file, false); };
