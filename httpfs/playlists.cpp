@@ -4,11 +4,11 @@
 #include <functional>
 #include <vector>
 
-#include "catalog/html_list.h"
 #include "catalog/locations.h"
 #include "core/codings.h"
 #include "core/cp949.h"
 #include "core/fsys.h"
+#include "core/html_escape.h"
 #include "core/strings.h"
 #include "core/wildcard.h"
 #include "httpfs/response_header.h"
