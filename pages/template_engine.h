@@ -60,7 +60,6 @@ class PageRenderer {
   BoardPaging boardPaging(const VariableList& variables);
 
   const RequestView& request() const { return request_; }
-  PageSources& sources() { return sources_; }
 
  private:
   struct BoardRead {
