@@ -17,6 +17,8 @@
 #include "httpfs/replies.h"
 #include "httpfs/serve_rules.h"
 #include "net/credentials.h"
+#include "pages/hosted_page_sources.h"
+#include "pages/request_view.h"
 #include "serving/password_hash.h"
 #include "serving/served_path.h"
 #include "serving/user_store.h"
@@ -192,14 +194,15 @@ class Request {
     }
     if (root || pathKindOf(canonical) != PathKind::File) {
       int sortState = account->sortState;
-      ListingRequest request;
-      request.locations = locations;
-      request.path = path;
-      request.query = head_.query;
-      request.downloadRight = downloadRight;
-      request.playRight = playRight;
-      request.webHostingFolder = server_.webHostingFolder;
-      const ListingPage listing = buildListing(request, sortState);
+      RequestView view;
+      view.path = path;
+      view.query = head_.query;
+      view.host = head_.host;
+      view.userAgent = head_.userAgent;
+      view.userId = account->id;
+      view.clientAddress = x_.connection.clientAddress;
+      HostedPageSources sources(server_.webHostingFolder);
+      const ListingPage listing = buildListing(view, {locations, downloadRight, playRight}, sources, sortState);
       x_.users.setSortState(account->id, sortState);
       return listing.status == 200 ? page(200, listing.page) : reply(listing.status);
     }

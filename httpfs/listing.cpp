@@ -4,21 +4,22 @@
 #include <optional>
 #include <vector>
 
-#include "catalog/html_list.h"
 #include "catalog/locations.h"
 #include "core/cp949.h"
-#include "core/codings.h"
 #include "core/files.h"
 #include "core/format.h"
 #include "core/fsys.h"
+#include "core/html_escape.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/time_text.h"
 #include "core/wildcard.h"
 #include "httpfs/server_identity.h"
 #include "media/id3.h"
+#include "pages/hosted_page_sources.h"
 #include "pages/repeat_blocks.h"
 #include "pages/template_engine.h"
+#include "serving/served_path.h"
 
 namespace sx {
 
@@ -29,19 +30,6 @@ constexpr size_t kBreadcrumbLimit = 5199;
 constexpr int kLinkedLocations = 10;  // a listing path addresses a location by one digit
 
 // ---- addresses ----
-
-// A path segment inside an unquoted href: the URL escapes plus quotes and angle brackets,
-// Korean bytes kept.
-std::string linkPart(std::string_view text) {
-  std::string out;
-  for (char c : urlEncode(text, false)) {
-    if (c == '"' || c == '\'' || c == '<' || c == '>' || c == '`')
-      out += formatString(3, "%%%02X", static_cast<unsigned char>(c));
-    else
-      out += c;
-  }
-  return out;
-}
 
 std::vector<std::string_view> segmentsOf(std::string_view path) {
   std::vector<std::string_view> segments;
@@ -58,7 +46,7 @@ std::vector<std::string_view> segmentsOf(std::string_view path) {
 // "/" + the encoded segments + "/".
 std::string addressOf(const std::vector<std::string_view>& segments, size_t count) {
   std::string address = "/";
-  for (size_t i = 0; i < count && i < segments.size(); ++i) address += linkPart(segments[i]) + "/";
+  for (size_t i = 0; i < count && i < segments.size(); ++i) address += escapeHrefPart(segments[i]) + "/";
   return address;
 }
 
@@ -170,7 +158,7 @@ const char* iconOf(std::string_view extension) {
 }
 
 std::string fileNameCell(const Row& row, const std::string& base, uint32_t bits) {
-  const std::string link = base + linkPart(row.name);
+  const std::string link = base + escapeHrefPart(row.name);
   const std::string shown = escapeHtml(row.name);
   if (row.isFolder) return "<a href=" + link + "><img src=/HOSTING/HTTPFS/DIR.GIF> " + shown + "</a>";
   const std::string extension = extensionOf(row.name);
@@ -178,7 +166,7 @@ std::string fileNameCell(const Row& row, const std::string& base, uint32_t bits)
     std::string cell;
     if (bits & kPlayLinks) {
       const std::string playList = row.name.substr(0, row.name.size() - 3) + "pls";
-      cell = "<a href=" + base + linkPart(playList) + "><img src=/HOSTING/HTTPFS/MP3.GIF> " + shown + "</a>";
+      cell = "<a href=" + base + escapeHrefPart(playList) + "><img src=/HOSTING/HTTPFS/MP3.GIF> " + shown + "</a>";
     } else {
       cell = "<img src=/HOSTING/HTTPFS/MP3.GIF> " + shown;
     }
@@ -195,16 +183,15 @@ std::string orBreak(const std::string& text) { return text.empty() ? "<br>" : es
 
 // ---- rendering ----
 
-// Renders a piece with the record form into page; the area is made from the piece and the
+// Renders a piece with the record form behind page; its room is made from the piece and the
 // values, so a row is never cut.
-void renderPiece(std::string_view piece, const VariableList& variables, size_t valueBytes, std::string& page,
-                 std::string_view webHostingFolder) {
+void renderPiece(PageRenderer& renderer, std::string_view piece, const VariableList& variables, size_t valueBytes,
+                 std::string& page) {
   size_t tags = 0;
   for (size_t at = piece.find("<?=$"); at != std::string_view::npos; at = piece.find("<?=$", at + 4)) ++tags;
-  const size_t capacity = piece.size() + (tags + 1) * (valueBytes + 64) + 1;
-  std::string area(capacity, '\0');
-  fillRecordTemplate(TemplateSource::ofText(piece), variables, area.data(), capacity, false, webHostingFolder);
-  page.append(area.c_str());
+  PageBuffer rendered(piece.size() + (tags + 1) * (valueBytes + 64));
+  renderer.fillRecord(TemplateSource::ofText(piece), variables, false, rendered);
+  page.append(rendered.text());
 }
 
 size_t valueBytesOf(std::initializer_list<std::string_view> values) {
@@ -213,8 +200,8 @@ size_t valueBytesOf(std::initializer_list<std::string_view> values) {
   return longest;
 }
 
-void renderRow(std::string_view block, const Row& row, const std::string& fileName, std::string& page,
-               std::string_view webHostingFolder) {
+void renderRow(PageRenderer& renderer, std::string_view block, const Row& row, const std::string& fileName,
+               std::string& page) {
   VariableList variables;
   const std::string artist = orBreak(row.artist), title = orBreak(row.title), album = orBreak(row.album);
   variables.add("FileName", fileName);
@@ -223,8 +210,8 @@ void renderRow(std::string_view block, const Row& row, const std::string& fileNa
   variables.add("Artist", artist);
   variables.add("SongSubj", title);
   variables.add("AlbumTitle", album);
-  renderPiece(block, variables, valueBytesOf({fileName, row.sizeText, row.time, artist, title, album}), page,
-              webHostingFolder);
+  renderPiece(renderer, block, variables, valueBytesOf({fileName, row.sizeText, row.time, artist, title, album}),
+              page);
 }
 
 struct FolderTotals {
@@ -337,22 +324,23 @@ uint32_t folderAttributes(std::string_view locationFolder, std::string_view list
   return bits;
 }
 
-ListingPage buildListing(const ListingRequest& request, int& sortState) {
+ListingPage buildListing(const RequestView& request, const ListingAccount& account, PageSources& sources,
+                         int& sortState) {
   ListingPage result;
   std::string error;
-  const std::optional<std::string> text =
-      readTemplate("FileList.frm", TemplateKind::Listing, "HTTPFS\\", request.webHostingFolder, error);
+  const std::optional<std::string> text = sources.templateText(TemplateKind::Listing, "HTTPFS\\", "FileList.frm", error);
   const std::vector<std::string_view> segments = segmentsOf(request.path);
-  const std::vector<Location> locations = parseLocations(request.locations);
+  const std::vector<Location> locations = parseLocations(account.locations);
 
-  GroupLocation mapped;
+  ServedLocation mapped;
   std::string locationName;
   if (!segments.empty()) {
-    if (!locationFromText(request.locations, request.path, &mapped) ||
-        pathKindOf(mapped.realPath) != PathKind::Folder) {
+    std::optional<ServedLocation> found = resolveLocationPath(account.locations, request.path);
+    if (!found || found->verdict != PathVerdict::Ok || pathKindOf(found->mapped) != PathKind::Folder) {
       result.status = 404;
       return result;
     }
+    mapped = std::move(*found);
     locationName = displayName(parseLocation(mapped.folder + "\\"));
   }
   if (!text) {
@@ -386,11 +374,11 @@ ListingPage buildListing(const ListingRequest& request, int& sortState) {
   uint32_t bits = 0;
   const SortChoice choice = sortChoice(request.query);
   if (!segments.empty()) {
-    std::string real = mapped.realPath;
+    std::string real = mapped.mapped;
     if (real.back() != '\\') real += '\\';
     bits = folderAttributes(mapped.folder, real);
-    if (request.downloadRight) bits |= kDownloadLinks;
-    if (request.playRight) bits |= kPlayLinks;
+    if (account.downloadRight) bits |= kDownloadLinks;
+    if (account.playRight) bits |= kPlayLinks;
     if (bits & kListFolders) folders = folderRows(real);
     if (bits & kListFiles) files = fileRows(real, mapped.filter);
     sortRows(folders, choice, sortState);
@@ -398,7 +386,8 @@ ListingPage buildListing(const ListingRequest& request, int& sortState) {
     if (holdsMp3Files(real)) both("ListenAll", "<a href=" + base + "ALL.PLS><img src=/HOSTING/HTTPFS/ListenAll.gif></a>");
     sortState = choice.key == SortKey::None ? 0 : sortState ^ choice.bit;
   }
-  renderPiece(cut.head, head, 5200 + 600, result.page, request.webHostingFolder);
+  PageRenderer renderer(sources, request);
+  renderPiece(renderer, cut.head, head, 5200 + 600, result.page);
   if (cut.result == RepeatCutResult::SyntaxError) {
     result.page += kSyntaxErrorText;
     return result;
@@ -421,17 +410,17 @@ ListingPage buildListing(const ListingRequest& request, int& sortState) {
       const std::string icon = "<img src=/HOSTING/HTTPFS/DIR.GIF> " + shown;
       const std::string cell =
           i < kLinkedLocations ? formatString(40, "<a href=/%d>", static_cast<int>(i)) + icon + "</a>" : icon;
-      renderRow(cut.block, row, cell, result.page, request.webHostingFolder);
+      renderRow(renderer, cut.block, row, cell, result.page);
     }
     tail.add("DirInfo", formatString(40, "%d folders", static_cast<int>(locations.size())));
   } else {
     FolderTotals totals;
     for (const Row& row : folders) {
-      renderRow(cut.block, row, fileNameCell(row, base, bits), result.page, request.webHostingFolder);
+      renderRow(renderer, cut.block, row, fileNameCell(row, base, bits), result.page);
       ++totals.folders;
     }
     for (const Row& row : files) {
-      renderRow(cut.block, row, fileNameCell(row, base, bits), result.page, request.webHostingFolder);
+      renderRow(renderer, cut.block, row, fileNameCell(row, base, bits), result.page);
       ++totals.files;
       totals.bytes += row.size;
     }
@@ -439,8 +428,16 @@ ListingPage buildListing(const ListingRequest& request, int& sortState) {
     formatSize(total, sizeof total, totals.bytes);
     tail.add("DirInfo", formatString(80, "%d folders, %d files, Total: ", totals.folders, totals.files) + total);
   }
-  renderPiece(cut.tail, tail, 200, result.page, request.webHostingFolder);
+  renderPiece(renderer, cut.tail, tail, 200, result.page);
   return result;
+}
+
+ListingPage buildListing(const ListingRequest& request, int& sortState) {
+  RequestView view;
+  view.path = request.path;
+  view.query = request.query;
+  HostedPageSources sources(request.webHostingFolder);
+  return buildListing(view, {request.locations, request.downloadRight, request.playRight}, sources, sortState);
 }
 
 }  // namespace sx

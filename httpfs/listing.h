@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "pages/page_sources.h"
+#include "pages/request_view.h"
+
 namespace sx {
 
 // Attribute bits of a listed folder ("SONARIX.ATT", section Config, key FolderAttr).
@@ -14,6 +17,26 @@ constexpr uint32_t kListFiles = 1, kListFolders = 2, kPlayLinks = 8, kDownloadLi
 // above it up to the location's folder, the one nearest the location read last.
 uint32_t folderAttributes(std::string_view locationFolder, std::string_view listedFolder);
 
+// What a listing is made for besides the request: the account's locations and rights.
+struct ListingAccount {
+  std::string_view locations;  // the account group's locations text
+  bool downloadRight = false;
+  bool playRight = false;
+};
+
+struct ListingPage {
+  int status = 200;  // 404 when the path names no location or no folder
+  std::string page;
+};
+
+// The page for request.path (below the root, "\" separators; "" for the root page) sorted by
+// request.query ("Sort=N"), from the template "FileList.frm" of the sources (place "HTTPFS\").
+// Sort state bits, one direction bit per key (set: ascending): name 1, size 2, time 4, artist 8,
+// song title 16, album 32. The key used is flipped for the next request; no key resets it to 0.
+ListingPage buildListing(const RequestView& request, const ListingAccount& account, PageSources& sources,
+                         int& sortState);
+
+// The same with the template under the web hosting folder.
 struct ListingRequest {
   std::string_view locations;         // the account group's locations text
   std::string_view path;              // below the root, "\" separators; "" for the root page
@@ -22,14 +45,6 @@ struct ListingRequest {
   bool playRight = false;
   std::string_view webHostingFolder;  // where "HTTPFS\FileList.frm" lies
 };
-
-struct ListingPage {
-  int status = 200;  // 404 when the path names no location or no folder
-  std::string page;
-};
-
-// Sort state bits, one direction bit per key (set: ascending): name 1, size 2, time 4, artist 8,
-// song title 16, album 32. The key used is flipped for the next request; no key resets it to 0.
 ListingPage buildListing(const ListingRequest& request, int& sortState);
 
 // A size cell: "1,234" below 4 GiB, else whole millions of bytes as "5,000 M".

@@ -8,6 +8,7 @@
 #include "core/codings.h"
 #include "core/cp949.h"
 #include "core/fsys.h"
+#include "core/html_escape.h"
 #include "core/strings.h"
 #include "core/wildcard.h"
 #include "httpfs/response_header.h"

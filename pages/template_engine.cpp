@@ -1,15 +1,9 @@
 #include "pages/template_engine.h"
 
-#include <new>
-
 #include "core/cp949.h"
-#include "core/data_folders.h"
 #include "core/format.h"
-#include "core/fsys.h"
-#include "core/memory.h"
+#include "core/html_escape.h"
 #include "core/settings.h"
-#include "core/time_text.h"
-#include "serving/path_safety.h"
 
 namespace sx {
 
@@ -19,50 +13,17 @@ constexpr size_t kRecordNameLimit = 259;
 constexpr size_t kDefinedNameLimit = 16;
 constexpr size_t kDefinedValueLimit = 503;
 constexpr size_t kLinkLimit = 520;
-constexpr int64_t kTemplateSizeLimit = 16 << 20;
 
-// Bounded writes into the caller's area: one byte always stays for the terminator, and a text
-// that does not fit is cut at a character boundary.
-class AreaWriter {
- public:
-  AreaWriter(char* out, size_t capacity) : out_(out), room_(capacity) {
-    if (room_ > 0) *out_ = 0;
-  }
-  void write(std::string_view text) {
-    if (room_ <= 1 || text.empty()) return;
-    const size_t n = text.size() < room_ ? text.size() : boundaryLength(text, room_ - 1);
-    copyBytes(out_, room_, text.data(), n);
-    out_ += n;
-    room_ -= n;
-    *out_ = 0;
-  }
-  bool full() const { return room_ <= 1; }
-  size_t room() const { return room_; }
-  char* position() const { return out_; }
-
- private:
-  char* out_;
-  size_t room_;
-};
-
-bool reserveText(std::string& text, size_t size) {
-  try {
-    text.resize(size);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
-// Puts the loaded template text in text (reading the file when the source names one).
-bool takeSource(const TemplateSource& source, TemplateKind kind, std::string_view place,
-                std::string_view webHostingFolder, std::string& loaded, std::string_view& text, AreaWriter& out) {
+// Puts the template text in text (asking the sources when the source names one); on failure
+// the sources' message is written instead.
+bool takeSource(const TemplateSource& source, TemplateKind kind, std::string_view place, PageSources& sources,
+                std::string& loaded, std::string_view& text, PageBuffer& out) {
   if (source.fileName.empty()) {
     text = source.text;
     return true;
   }
   std::string error;
-  std::optional<std::string> read = readTemplate(source.fileName, kind, place, webHostingFolder, error);
+  std::optional<std::string> read = sources.templateText(kind, place, source.fileName, error);
   if (!read) {
     out.write(error);
     return false;
@@ -72,13 +33,14 @@ bool takeSource(const TemplateSource& source, TemplateKind kind, std::string_vie
   return true;
 }
 
+// room: the bytes the page still takes.
 std::string recordValue(std::string_view name, const VariableList& variables, bool editMode, size_t room) {
   if (name == "Title") {
     std::string title;
     if (!variables.lookup("Album").empty()) title.append(variables.lookup("Album")).append(" - ");
     title.append(variables.lookup("Subj1"));
     const std::string_view second = variables.lookup("Subj2");
-    if (!second.empty() && second.size() + 3 < room) title.append(" (").append(second).append(")");
+    if (!second.empty() && second.size() + 3 <= room) title.append(" (").append(second).append(")");
     return title;
   }
   if (name == "No") return std::string(variables.first());
@@ -135,8 +97,9 @@ std::string withNumber(std::string_view form, int number) {
   return text;
 }
 
+// The board id comes from the request and sits in an unquoted href.
 std::string pageLink(const BoardPaging& paging, int index, std::string_view shown) {
-  std::string link = "<a href=?Dir=" + paging.boardId + "&PageNo=" + std::to_string(index) + ">";
+  std::string link = "<a href=?Dir=" + escapeHrefPart(paging.boardId) + "&PageNo=" + std::to_string(index) + ">";
   link.append(shown).append("</a>");
   return link.size() > kLinkLimit ? link.substr(0, boundaryLength(link, kLinkLimit)) : link;
 }
@@ -149,23 +112,76 @@ int pageCount(const BoardPaging& paging) {
 
 int groupStart(const BoardPaging& paging) { return paging.pageNo > 0 ? paging.pageNo / 10 * 10 : 0; }
 
-std::string timeStamp() {
-  const CalendarTime now = currentLocalTime();
+std::string timeStamp(const CalendarTime& now) {
   return formatString(14, "%d%02d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute, now.second);
 }
 
-std::string substitution(std::string_view name, VariableList& variables, std::string_view webHostingFolder) {
+}  // namespace
+
+bool PageRenderer::fillRecord(const TemplateSource& source, const VariableList& variables, bool editMode,
+                              PageBuffer& out) {
+  std::string loaded;
+  std::string_view text;
+  if (!takeSource(source, TemplateKind::SongText, {}, sources_, loaded, text, out)) return false;
+  size_t at = 0;
+  while (!out.full()) {
+    const size_t tag = text.find("<?=$", at);
+    if (tag == std::string_view::npos) {
+      out.write(text.substr(at));
+      break;
+    }
+    out.write(text.substr(at, tag - at));
+    const size_t close = text.find("?>", tag + 4);
+    if (close == std::string_view::npos) {
+      out.write(kSyntaxErrorText);
+      break;
+    }
+    out.write(recordValue(text.substr(tag + 4, close - tag - 4), variables, editMode, out.room()));
+    at = close + 2;
+  }
+  return true;
+}
+
+bool PageRenderer::renderPage(const TemplateSource& source, VariableList& variables, PageBuffer& out) {
+  std::string loaded;
+  std::string_view text;
+  if (!takeSource(source, TemplateKind::Board, variables.lookup("Dir"), sources_, loaded, text, out)) return false;
+  if (text.size() > out.room()) {
+    out.write(kTemplateTooLongText);
+    return false;
+  }
+  renderText(text, variables, out);
+  return true;
+}
+
+void PageRenderer::renderPiece(std::string_view piece, VariableList& variables, PageBuffer& out) {
+  renderText(piece, variables, out);
+}
+
+BoardPaging PageRenderer::boardPaging(const VariableList& variables) {
+  BoardPaging paging;
+  paging.boardId = std::string(variables.lookup("Dir"));
+  paging.pageNo = parseLeadingInt(variables.lookup("PageNo")).value_or(0);
+  // A page names one board; a definition in the template could still name another.
+  if (!board_ || board_->boardId != paging.boardId) board_ = BoardRead{paging.boardId, sources_.boardCounters(paging.boardId)};
+  paging.lastRecord = board_->counters.lastRecord;
+  paging.itemsPerPage = board_->counters.itemsPerPage;
+  return paging;
+}
+
+std::string PageRenderer::substitution(std::string_view name, VariableList& variables) {
   if (name == "PageList" || name == "PrevPage" || name == "NextPage") {
-    const BoardPaging paging = readBoardPaging(variables, webHostingFolder);
+    const BoardPaging paging = boardPaging(variables);
     if (name == "PageList") return pageList(paging, variables);
     return name == "PrevPage" ? previousPage(paging, variables) : nextPage(paging, variables);
   }
-  if (name == "TimeStamp") return timeStamp();
+  if (name == "TimeStamp") return timeStamp(sources_.now());
   return std::string(variables.lookup(name));
 }
 
-// The page form's loop over text: true at its end, false at a syntax error (already written).
-bool renderPageText(std::string_view text, VariableList& variables, AreaWriter& out, std::string_view webHostingFolder) {
+// The page form's loop over text: true at its end or where the page is full, false at a
+// syntax error (its text already written).
+bool PageRenderer::renderText(std::string_view text, VariableList& variables, PageBuffer& out) {
   size_t at = 0;
   while (!out.full()) {
     const size_t tag = text.find("<?", at);
@@ -189,7 +205,7 @@ bool renderPageText(std::string_view text, VariableList& variables, AreaWriter& 
       const size_t close = text.find("?>", nameStart);
       if (close == std::string_view::npos) break;
       at = close + 2;
-      out.write(substitution(text.substr(nameStart, close - nameStart), variables, webHostingFolder));
+      out.write(substitution(text.substr(nameStart, close - nameStart), variables));
     } else {
       // Neither a definition nor a substitution (an XML declaration, say): plain text.
       out.write("<?");
@@ -199,112 +215,6 @@ bool renderPageText(std::string_view text, VariableList& variables, AreaWriter& 
   if (out.full()) return true;
   out.write(kSyntaxErrorText);
   return false;
-}
-
-}  // namespace
-
-std::optional<std::string> templateFolder(TemplateKind kind, std::string_view place, std::string_view webHostingFolder) {
-  std::string folder = dataBaseFolder(webHostingFolder);
-  switch (kind) {
-    case TemplateKind::SongText:
-      return folder + "SONGTEXT\\";
-    case TemplateKind::Board:
-      // A board id comes from a request: one plain folder name, never a path.
-      if (checkComponent(place) != PathVerdict::Ok) return std::nullopt;
-      return folder + "BOARD\\" + std::string(place) + "\\";
-    case TemplateKind::Listing:
-      return folder + std::string(place);
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> readTemplate(std::string_view fileName, TemplateKind kind, std::string_view place,
-                                        std::string_view webHostingFolder, std::string& error) {
-  const std::optional<std::string> folder = templateFolder(kind, place, webHostingFolder);
-  // A refused board id is not repeated in the page.
-  const std::string path = folder.value_or(dataBaseFolder(webHostingFolder) + "BOARD\\") + std::string(fileName);
-  File file;
-  if (!folder || checkComponent(fileName) != PathVerdict::Ok || !file.open(path, File::Mode::Read)) {
-    error = formatString(600, "'%s'을 열 수 없습니다.", path);
-    return std::nullopt;
-  }
-  const int64_t size = file.size();
-  if (size <= 0) {
-    error = formatString(600, "'%s'에 내용이 없습니다.", path);
-    return std::nullopt;
-  }
-  // A page is at most the server's 100,000-byte area: a huge file is not taken into memory.
-  std::string text;
-  if (size > kTemplateSizeLimit || !reserveText(text, static_cast<size_t>(size))) {
-    error = kNoWorkingMemoryText;
-    return std::nullopt;
-  }
-  if (file.read(text.data(), text.size()) != static_cast<long>(text.size())) {
-    error = formatString(600, "'%s'을 읽기 오류가 발생했습니다.", path);
-    return std::nullopt;
-  }
-  return text;
-}
-
-bool fillRecordTemplate(const TemplateSource& source, const VariableList& variables, char* out, size_t capacity,
-                        bool editMode, std::string_view webHostingFolder) {
-  AreaWriter writer(out, capacity);
-  std::string loaded;
-  std::string_view text;
-  if (!takeSource(source, TemplateKind::SongText, {}, webHostingFolder, loaded, text, writer)) return false;
-  size_t at = 0;
-  while (!writer.full()) {
-    const size_t tag = text.find("<?=$", at);
-    if (tag == std::string_view::npos) {
-      writer.write(text.substr(at));
-      break;
-    }
-    writer.write(text.substr(at, tag - at));
-    const size_t close = text.find("?>", tag + 4);
-    if (close == std::string_view::npos) {
-      writer.write(kSyntaxErrorText);
-      break;
-    }
-    writer.write(recordValue(text.substr(tag + 4, close - tag - 4), variables, editMode, writer.room()));
-    at = close + 2;
-  }
-  return true;
-}
-
-bool renderPageTemplate(const TemplateSource& source, VariableList& variables, char* out, size_t capacity,
-                        std::string_view webHostingFolder) {
-  AreaWriter writer(out, capacity);
-  std::string loaded;
-  std::string_view text;
-  if (!takeSource(source, TemplateKind::Board, variables.lookup("Dir"), webHostingFolder, loaded, text, writer))
-    return false;
-  if (text.size() >= capacity) {
-    writer.write(kTemplateTooLongText);
-    return false;
-  }
-  renderPageText(text, variables, writer, webHostingFolder);
-  return true;
-}
-
-bool renderPagePiece(std::string_view piece, VariableList& variables, char*& out, size_t& capacity,
-                     std::string_view webHostingFolder) {
-  AreaWriter writer(out, capacity);
-  renderPageText(piece, variables, writer, webHostingFolder);
-  capacity = writer.room();
-  out = writer.position();
-  return true;
-}
-
-BoardPaging readBoardPaging(const VariableList& variables, std::string_view webHostingFolder) {
-  BoardPaging paging;
-  paging.boardId = std::string(variables.lookup("Dir"));
-  paging.pageNo = parseLeadingInt(variables.lookup("PageNo")).value_or(0);
-  if (const std::optional<std::string> folder = templateFolder(TemplateKind::Board, paging.boardId, webHostingFolder)) {
-    Settings config(*folder + "CONFIG.INI");
-    paging.lastRecord = config.readInt("Config", "LastWrtRcdNo", 0);
-    paging.itemsPerPage = config.readInt("Config", "PageItemQty", 20);
-  }
-  return paging;
 }
 
 std::string pageList(const BoardPaging& paging, const VariableList& variables) {

@@ -1,5 +1,6 @@
 // Operators' templates: every rendering stays inside its area, ends terminated and never hangs,
-// whatever the tags, quotes and escapes; the repetition cuts stay inside the text.
+// whatever the tags, quotes and escapes; a page cut by its limit is the start of the whole
+// page; the repetition cuts stay inside the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "pages/repeat_blocks.h"
 #include "pages/template_engine.h"
+#include "tests/support/memory_page_sources.h"
 
 namespace {
 
@@ -42,6 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> page(capacity + 1, '\x5a');
   sx::renderPageTemplate(sx::TemplateSource::ofText(text), variables, page.data(), capacity, "");
   checkArea(page, capacity);
+
+  // A piece rendered into a page of a small limit and into one of no practical limit.
+  sx::testing::MemoryPageSources sources;
+  sources.board("", {static_cast<int>(size), 3});
+  std::string pages[2];
+  for (int i = 0; i < 2; ++i) {
+    sx::VariableList own;
+    own.add("PageListForm", "%d%s%n");
+    sx::PageBuffer out(i == 0 ? capacity - 1 : size_t{1} << 24);
+    sx::PageRenderer(sources).renderPiece(text, own, out);
+    if (out.text().size() > out.limit()) std::abort();
+    pages[i] = out.text();
+  }
+  if (!pages[1].starts_with(pages[0])) std::abort();
 
   for (sx::RepeatKind kind : {sx::RepeatKind::Listing, sx::RepeatKind::SongTextList, sx::RepeatKind::BoardList}) {
     const sx::RepeatCut cut = sx::cutRepeatBlock(text, kind);
