@@ -6,14 +6,14 @@
 namespace sx {
 
 enum ProtocolStatus : int {
-  kReplyNotRegistered = 480,     // no account of that id
+  kReplyNotRegistered = 480,  // no account of that id
   kReplyWrongPassword = 481,
   kReplyNotLoggedIn = 482,
   kReplyAlreadyLoggedIn = 483,
-  kReplyOneFileAtATime = 487,    // the account is receiving a file already: wait for it
-  kReplyBusy = 488,              // the server is still doing the same command for someone
-  kReplyNotSupported = 489,      // the server has no broadcast set up for the command
-  kReplyExpired = 491,           // the account's time is up
+  kReplyOneFileAtATime = 487,  // the account is receiving a file already: wait for it
+  kReplyBusy = 488,            // the server is still doing the same command for someone
+  kReplyNotSupported = 489,    // the server has no broadcast set up for the command
+  kReplyExpired = 491,         // the account's time is up
 };
 
 // The reason phrase of one of these codes; empty for any other code.

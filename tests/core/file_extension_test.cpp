@@ -17,8 +17,8 @@ TEST(FileExtension, AfterTheLastDotOfTheNamePart) {
   } cases[] = {
       {"D:\\MP3\\Song.MP3", "MP3"},
       {"archive.tar.gz", "gz"},
-      {"D:\\a.b\\README", ""},      // a dot in a folder is no extension
-      {"HOSTING/a.b/README", ""},   // nor behind "/"
+      {"D:\\a.b\\README", ""},     // a dot in a folder is no extension
+      {"HOSTING/a.b/README", ""},  // nor behind "/"
       {"D:\\a.b/c.pls", "pls"},
       {"trailing.", ""},
       {"D:\\dir\\", ""},
