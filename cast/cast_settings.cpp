@@ -28,7 +28,6 @@ const Row kRows[] = {
     {"ToIgnoreCJName", Text{&CastSettings::toIgnoreCjName, 1024}},
     {"ToIgnoreSongHead", Text{&CastSettings::toIgnoreSongHead, 1024}},
     {"SongNameSubWord", Text{&CastSettings::songNameSubWord, 1024}},
-    {"IcyUrl", Text{&CastSettings::icyUrl, 260}},
     {"MiniBrowserUrl", Text{&CastSettings::miniBrowserUrl, 260}},
 };
 

@@ -29,7 +29,6 @@ struct CastSettings {
   std::string toIgnoreCjName;     // these three up to 1024 bytes
   std::string toIgnoreSongHead;
   std::string songNameSubWord;
-  std::string icyUrl;
   std::string miniBrowserUrl;
 };
 

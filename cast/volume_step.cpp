@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cast/cast_settings.h"
 #include "core/settings.h"
 
 namespace sx {
@@ -37,14 +38,7 @@ std::optional<uint32_t> steppedVolume(uint32_t value, uint32_t minimum, uint32_t
 }
 
 AutoVolumeSettings loadAutoVolumeSettings(Settings& settings) {
-  AutoVolumeSettings s;
-  s.quietBelow = settings.readInt("Config", "CastAutoVolMinChk", s.quietBelow);
-  s.loudFrom = settings.readInt("Config", "CastAutoVolMaxChk", s.loudFrom);
-  s.quietSeconds = settings.readInt("Config", "CastAutoVolMinInterval", s.quietSeconds);
-  s.musicLimit = settings.readInt("Config", "CastAutoVolMusicMaxLimit", s.musicLimit);
-  s.voiceLimit = settings.readInt("Config", "CastAutoVolMicMaxLimit", s.voiceLimit);
-  s.voiceOnLineIn = settings.readInt("Config", "MentMicLineMode", 0) == 1;
-  return s;
+  return autoVolumeSettingsOf(loadCastSettings(settings));
 }
 
 VolumeChange autoVolumeStep(AutoVolumeState& state, const AutoVolumeSettings& settings, int level, bool talking) {

@@ -10,7 +10,6 @@ using Number = Row::Number;
 const Row kRows[] = {
     {"FindRecycleFolderFg", Number{&CatalogSettings::findRecycleFolder, 1}},
     {"SetSearchMethod", Number{&CatalogSettings::searchMethod, 560}},
-    {"CopySubDirLevel", Number{&CatalogSettings::copySubDirLevel, 1}},
     {"DispSrchFileQty", Number{&CatalogSettings::dispSrchFileQty, 1000}},
 };
 

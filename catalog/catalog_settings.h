@@ -10,7 +10,6 @@ namespace sx {
 struct CatalogSettings {
   int findRecycleFolder = 0;  // FindRecycleFolderFg
   int searchMethod = 0;       // SetSearchMethod
-  int copySubDirLevel = 0;
   int dispSrchFileQty = 0;
 };
 

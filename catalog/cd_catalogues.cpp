@@ -33,16 +33,6 @@ std::vector<std::string> catalogueNames(std::string_view folder, std::string_vie
 
 // ---- the title check ----
 
-namespace {
-
-bool hasControlByte(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 32) return true;
-  return false;
-}
-
-}  // namespace
-
 TitleProblem checkCatalogueTitle(std::string& title, std::string_view folder) {
   title = std::string(trimmed(title));
   if (title.empty()) return TitleProblem::Empty;

@@ -3,6 +3,7 @@
 #include "core/cp949.h"
 #include "core/files.h"
 #include "core/ini_document.h"
+#include "core/path_component.h"
 #include "core/settings.h"
 #include "core/strings.h"
 
@@ -11,12 +12,6 @@ namespace sx {
 namespace {
 
 bool hasWildcard(std::string_view text) { return containsAnyOf(text, "*?"); }
-
-bool hasControlByte(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 32) return true;
-  return false;
-}
 
 // Calls part for each piece of text between separators (whole characters: a trail byte is never
 // a separator).
@@ -241,9 +236,7 @@ bool locationFromText(std::string_view locations, std::string_view virtualPath, 
     if (rest[0] == '\\' || rest[0] == '/' || findChar(rest, ':') >= 0 || hasControlByte(rest)) return false;
     bool safe = true;
     forEachPart(rest, "\\/", [&](std::string_view part) {
-      bool dotsAndBlanks = true;
-      for (char c : part) dotsAndBlanks = dotsAndBlanks && (c == '.' || c == ' ');
-      if (dotsAndBlanks) safe = false;  // also the empty part
+      if (onlyDotsAndBlanks(part)) safe = false;  // also the empty part
     });
     if (!safe) return false;
   }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/catalog_settings.h"
 #include "catalog/list_build_wait.h"
 #include "catalog/list_builder.h"
 #include "catalog/locations.h"
@@ -64,7 +65,7 @@ void build(HWND dialog, RefreshContext& context) {
     showMessage(dialog, request.message);
     return;
   }
-  request.job.skipRecycled = settings.readInt("Config", "FindRecycleFolderFg", 1) == 0;
+  request.job.skipRecycled = catalogSettings().findRecycleFolder == 0;
   HWND main = context.main;
   request.job.progress = [main](const ListBuildProgress& progress) { postStatus(main, progressText(progress)); };
   // Runs on the build thread before listBuildRunning is cleared.

@@ -5,6 +5,7 @@
 
 #include "core/codings.h"
 #include "core/cp949.h"
+#include "core/file_extension.h"
 #include "core/files.h"
 #include "core/format.h"
 #include "core/fsys.h"
@@ -24,15 +25,9 @@ bool hasDriveLetter(std::string_view path) {
 
 char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The extension of a name (after its last "." past the last "\" or "/"), before any "?".
-std::string_view extensionOf(std::string_view name) {
-  name = name.substr(0, std::min(name.find('?'), name.size()));
-  size_t start = 0;
-  for (size_t i = 0; i < name.size(); i += charLength(name, i))
-    if (name[i] == '\\' || name[i] == '/') start = i + 1;
-  name.remove_prefix(start);
-  const size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+// The extension of a name or address before any "?": a query is no part of it.
+std::string_view extensionBeforeQuery(std::string_view name) {
+  return extensionOf(name.substr(0, std::min(name.find('?'), name.size())));
 }
 
 bool writeWhole(const std::string& path, std::string_view bytes) {
@@ -98,7 +93,7 @@ std::string displayName(const ResultRow& row) {
   const std::string& title = eitherColumn(row, kColumnTitle2, kColumnTitle);
   if (artist.empty() && title.empty()) {
     const std::string& name = row[kColumnName];
-    const std::string_view ext = extensionOf(name);
+    const std::string_view ext = extensionBeforeQuery(name);
     return ext.empty() && name.find('.') == std::string::npos ? name : name.substr(0, name.size() - ext.size() - 1);
   }
   return (artist.empty() ? std::string("아티스트모름") : artist) + " - " + (title.empty() ? std::string("제목모름") : title);
@@ -160,7 +155,7 @@ int rowTarget(const ResultRow& row, std::string& out, DiscState* disc, int mode,
 }
 
 MediaKind mediaKindOf(std::string_view target) {
-  const std::string_view ext = extensionOf(target);
+  const std::string_view ext = extensionBeforeQuery(target);
   if (equalsNoCase(ext, "mp3")) return MediaKind::Mp3;
   if (equalsNoCase(ext, "rm")) return MediaKind::RealMedia;
   return MediaKind::Other;
@@ -193,7 +188,7 @@ std::string writeSelectionPlayList(const std::vector<ResultRow>& rows, bool loca
 bool remoteOpenAllowed(std::string_view name) {
   static constexpr const char* kAllowed[] = {"mp3", "mp2", "wav", "wma", "ogg", "mid", "midi", "asf", "wmv", "avi",
                                              "mpg", "mpeg", "rm",  "ra",  "txt", "pdf"};
-  const std::string_view ext = extensionOf(name);
+  const std::string_view ext = extensionBeforeQuery(name);
   for (const char* allowed : kAllowed)
     if (equalsNoCase(ext, allowed)) return true;
   return false;

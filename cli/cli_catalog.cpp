@@ -1,5 +1,6 @@
 #include "cli/cli_catalog.h"
 
+#include "catalog/catalog_settings.h"
 #include "catalog/list_builder.h"
 #include "catalog/list_file.h"
 #include "catalog/locations.h"
@@ -61,7 +62,7 @@ int refreshCommand(const RefreshOptions& options, const TextSink& out, const Tex
   job.rebuild = options.full;
   job.groupTitle = title;
   job.listFolder = ini.substr(0, folderPartLength(ini));
-  job.skipRecycled = settings.readInt("Config", "FindRecycleFolderFg", 1) == 0;
+  job.skipRecycled = loadCatalogSettings(settings).findRecycleFolder == 0;
   job.stopAfterFiles = options.stopAfterFiles;
   job.progress = [&](const ListBuildProgress& p) { out(progressText(p) + "\n"); };
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "catalog/catalog_settings.h"
 #include "catalog/locations.h"
 #include "catalog/search.h"
 #include "cli/cli_catalog.h"
@@ -142,10 +143,11 @@ int searchCommand(const std::vector<std::string>& args, bool pathsAreUtf8, const
   request.locations = currentGroupLocations(settings, title);
   request.listFolder = ini.substr(0, folderPartLength(ini));
   request.form = form;
-  request.method = haveMethod ? method : settings.readInt("Config", "SetSearchMethod", kDefaultSearchMethod);
+  const CatalogSettings stored = loadCatalogSettings(settings);
+  request.method = haveMethod ? method : stored.searchMethod;
   request.backupCds = cds;
   request.remoteServers = remote;
-  request.rowCap = haveCap ? cap : settings.readInt("Config", "DispSrchFileQty", kDefaultRowCap);
+  request.rowCap = haveCap ? cap : stored.dispSrchFileQty;
   int searchTargets = haveTargets ? targets : settings.readInt("Config", "SelSrchTarget", kDefaultSearchTargets);
 
   JsonSink sink(out, searchTargets, yields);

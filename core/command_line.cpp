@@ -1,15 +1,15 @@
 #include "core/command_line.h"
 
+#include "core/strings.h"
+
 namespace sx {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 bool needsQuotes(std::string_view text) {
   if (text.empty()) return true;
   for (char c : text)
-    if (isBlank(c) || c == '"' || c == '\n' || c == '\v') return true;
+    if (isBlankOrTab(c) || c == '"' || c == '\n' || c == '\v') return true;
   return false;
 }
 
@@ -67,7 +67,7 @@ std::string buildCommandLine(std::string_view program, const std::vector<std::st
 
 CommandTemplate splitCommandTemplate(std::string_view command, const std::function<bool(std::string_view)>& isProgram) {
   size_t start = 0;
-  while (start < command.size() && isBlank(command[start])) ++start;
+  while (start < command.size() && isBlankOrTab(command[start])) ++start;
   command.remove_prefix(start);
 
   CommandTemplate result;
@@ -83,13 +83,13 @@ CommandTemplate splitCommandTemplate(std::string_view command, const std::functi
     }
   } else {
     size_t firstBlank = 0;
-    while (firstBlank < command.size() && !isBlank(command[firstBlank])) ++firstBlank;
+    while (firstBlank < command.size() && !isBlankOrTab(command[firstBlank])) ++firstBlank;
     end = firstBlank;
     if (isProgram && firstBlank < command.size()) {
       // Longest first: "C:\Program Files\x.exe" must win over a file "C:\Program".
       for (size_t cut = command.size(); cut > firstBlank; --cut) {
-        bool atBoundary = cut == command.size() || isBlank(command[cut]);
-        if (!atBoundary || isBlank(command[cut - 1])) continue;
+        bool atBoundary = cut == command.size() || isBlankOrTab(command[cut]);
+        if (!atBoundary || isBlankOrTab(command[cut - 1])) continue;
         if (command.substr(0, cut).find('"') != std::string_view::npos) continue;
         if (isProgram(command.substr(0, cut))) {
           end = cut;
@@ -100,7 +100,7 @@ CommandTemplate splitCommandTemplate(std::string_view command, const std::functi
     result.program = std::string(command.substr(0, end));
   }
   size_t restStart = end;
-  while (restStart < command.size() && isBlank(command[restStart])) ++restStart;
+  while (restStart < command.size() && isBlankOrTab(command[restStart])) ++restStart;
   result.rest = std::string(command.substr(restStart));
   return result;
 }

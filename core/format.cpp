@@ -6,16 +6,16 @@
 #include <cstring>
 
 #include "core/cp949.h"
+#include "core/strings.h"
 
 namespace sx {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 const char* skipBlanks(const char* p) {
-  while (isBlank(*p)) ++p;
+  while (isBlankOrTab(*p)) ++p;
   return p;
 }
 
@@ -41,7 +41,7 @@ std::string_view takeField(const char*& p) {
     p = close ? close + 1 : end;
     return {begin, static_cast<size_t>(end - begin)};
   }
-  while (*p && !isBlank(*p)) ++p;
+  while (*p && !isBlankOrTab(*p)) ++p;
   return {begin, static_cast<size_t>(p - begin)};
 }
 

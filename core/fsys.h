@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,18 @@ FsResult setFileAttributes(std::string_view path, uint32_t attributes);
 // Last-write time (UTC file time) read from the entry's attributes, without opening the file.
 FsResult fileWriteTime(std::string_view path, uint64_t& fileTime);
 FsResult setFileWriteTime(std::string_view path, uint64_t fileTime);
+// Sets the creation, last-access and last-write times of a file at once (the host build: access
+// and write), as a downloaded file is stamped with the time of the server's copy.
+FsResult setFileTimes(std::string_view path, uint64_t fileTime);
+
+// What the entry of a file tells without opening it.
+struct FileEntryFacts {
+  uint64_t size = 0;
+  uint32_t attributes = 0;  // kAttr... bits
+  uint64_t writeTime = 0;   // UTC file time
+};
+// None when the path is not there or names a folder.
+std::optional<FileEntryFacts> fileEntryFacts(std::string_view path);
 
 struct FolderEntry {
   std::string name;  // CP949, no folder part

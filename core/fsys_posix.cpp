@@ -257,6 +257,28 @@ FsResult setFileWriteTime(std::string_view path, uint64_t fileTime) {
   return resultOn(utimensat(AT_FDCWD, p.c_str(), times, 0) == 0, p);
 }
 
+FsResult setFileTimes(std::string_view path, uint64_t fileTime) {
+  std::string p = host(path);
+  if (fileTime < kUnixEpochAsFileTime) return failureOf(EINVAL, p);
+  const uint64_t since = fileTime - kUnixEpochAsFileTime;
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(since / 10000000ull);
+  times[0].tv_nsec = static_cast<long>(since % 10000000ull) * 100;
+  times[1] = times[0];
+  return resultOn(utimensat(AT_FDCWD, p.c_str(), times, 0) == 0, p);
+}
+
+std::optional<FileEntryFacts> fileEntryFacts(std::string_view path) {
+  struct stat st;
+  if (stat(host(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  FileEntryFacts facts;
+  facts.size = static_cast<uint64_t>(st.st_size);
+  facts.attributes = kAttrArchive | (st.st_mode & S_IWUSR ? 0 : kAttrReadOnly);
+  facts.writeTime = kUnixEpochAsFileTime + static_cast<uint64_t>(st.st_mtim.tv_sec) * 10000000ull +
+                    static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100;
+  return facts;
+}
+
 namespace {
 
 // Fills e from a stat of the entry; false when it is gone.

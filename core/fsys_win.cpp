@@ -159,6 +159,27 @@ FsResult setFileWriteTime(std::string_view path, uint64_t fileTime) {
   return set;
 }
 
+FsResult setFileTimes(std::string_view path, uint64_t fileTime) {
+  HANDLE file = CreateFileW(toWide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return result(FALSE);
+  FILETIME time{static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)};
+  FsResult set = result(SetFileTime(file, &time, &time, &time));
+  CloseHandle(file);
+  return set;
+}
+
+std::optional<FileEntryFacts> fileEntryFacts(std::string_view path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(toWide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+  FileEntryFacts facts;
+  facts.size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  facts.attributes = data.dwFileAttributes;
+  facts.writeTime = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return facts;
+}
+
 FsResult listFolder(std::string_view folder, const std::function<bool(const FolderEntry&)>& visit) {
   std::string pattern(folder);
   if (pattern.empty() || pattern.back() != '\\') pattern += '\\';

@@ -1,6 +1,7 @@
 #include "core/ini_document.h"
 
 #include "core/cp949.h"
+#include "core/strings.h"
 
 namespace sx {
 
@@ -47,12 +48,6 @@ LineView classify(std::string_view line, bool first) {
   v.name = trim(line.substr(0, eq));
   v.value = trim(line.substr(eq + 1));
   return v;
-}
-
-bool hasControlByte(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) < 32) return true;
-  return false;
 }
 
 bool isQuote(char c) { return c == '"' || c == '\''; }

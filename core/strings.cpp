@@ -211,6 +211,12 @@ bool containsAnyOf(std::string_view text, std::string_view set) {
   return findFirstOf(text, set) != std::string_view::npos;
 }
 
+bool hasControlByte(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 32) return true;
+  return false;
+}
+
 const char* fileNamePart(const char* path) { return path + fileNameStart(path); }
 
 const char* urlNamePart(const char* url) { return url + (findLastChar(url, '/') + 1); }

@@ -58,6 +58,8 @@ inline char* skipSpaces(char* text) { return const_cast<char*>(skipSpaces(static
 
 // True if a character of text is one of the ASCII bytes of set.
 bool containsAnyOf(std::string_view text, std::string_view set);
+// True if text holds a byte below 32 (a trail byte never is one).
+bool hasControlByte(std::string_view text);
 
 // Text after the last "\" (after the last ":" when there is no "\"); the whole path without either.
 const char* fileNamePart(const char* path);

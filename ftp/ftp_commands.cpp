@@ -1,5 +1,6 @@
 #include "ftp/ftp_commands.h"
 
+#include "core/strings.h"
 #include "ftp/ftp_replies.h"
 
 namespace sx {
@@ -28,14 +29,6 @@ const Entry kTable[kFtpCommandCount] = {
     {"APPE", kLoggedIn}, {"REST", kLoggedIn}, {"DELE", kLoggedIn}, {"RNFR", kLoggedIn},
     {"RNTO", bit(FtpState::AwaitingRenameTarget)}, {"SIZE", kLoggedIn}, {"MDTM", kLoggedIn},
 };
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // The first character of each of the first two words.
 void firstLetters(std::string_view argument, char& first, char& second) {
@@ -70,7 +63,7 @@ bool ftpAccepts(FtpCommand command, FtpState state) {
 std::optional<FtpLine> splitFtpLine(std::string_view line) {
   line = line.substr(0, line.find('\r'));
   size_t at = 0;
-  while (at < line.size() && isBlank(line[at])) ++at;
+  while (at < line.size() && isBlankOrTab(line[at])) ++at;
   size_t end = at;
   while (end < line.size() && static_cast<unsigned char>(line[end]) > 32) ++end;
   if (end == at) return std::nullopt;
@@ -135,7 +128,7 @@ std::optional<FtpTimeSetting> parseFtpTimeSetting(std::string_view argument) {
   if (argument.size() < 16) return std::nullopt;
   for (size_t i = 0; i < 14; ++i)
     if (argument[i] < '0' || argument[i] > '9') return std::nullopt;
-  if (!isBlank(argument[14])) return std::nullopt;
+  if (!isBlankOrTab(argument[14])) return std::nullopt;
   const std::string_view path = trimmed(argument.substr(14));
   if (path.empty()) return std::nullopt;
   auto number = [&argument](size_t at, size_t digits) {

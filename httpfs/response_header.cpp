@@ -2,6 +2,7 @@
 
 #include "core/codings.h"
 #include "core/cp949.h"
+#include "core/file_extension.h"
 #include "core/files.h"
 #include "core/strings.h"
 #include "httpfs/server_identity.h"
@@ -9,13 +10,6 @@
 namespace sx {
 
 namespace {
-
-std::string_view extensionOf(std::string_view path) {
-  const size_t dot = path.rfind('.');
-  const size_t slash = path.find_last_of("\\/");
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && slash > dot)) return {};
-  return path.substr(dot + 1);
-}
 
 bool isMp3(std::string_view path) { return equalsNoCase(extensionOf(path), "mp3"); }
 

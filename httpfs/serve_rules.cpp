@@ -6,17 +6,11 @@
 #include "catalog/list_builder.h"
 #include "catalog/locations.h"
 #include "core/cp949.h"
+#include "core/file_extension.h"
 #include "serving/served_path.h"
 
 namespace sx {
 namespace {
-
-std::string_view extensionOf(std::string_view path) {
-  const size_t dot = path.rfind('.');
-  const size_t slash = path.find_last_of("\\/");
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && slash > dot)) return {};
-  return path.substr(dot + 1);
-}
 
 bool extensionIn(std::string_view path, std::span<const char* const> list) {
   const std::string_view extension = extensionOf(path);

@@ -2,9 +2,11 @@
 #pragma once
 #include <string_view>
 
+#include "net/http_request.h"
+
 namespace sx {
 
-constexpr std::string_view kServerSoftware = "Sonarix/3.21";
+constexpr std::string_view kServerSoftware = kUserAgent;
 
 // The text after "/" of kServerSoftware.
 constexpr std::string_view serverVersion() { return kServerSoftware.substr(kServerSoftware.find('/') + 1); }

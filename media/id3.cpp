@@ -6,6 +6,7 @@
 #include "core/cp949_unicode.h"
 #include "core/format.h"
 #include "core/memory.h"
+#include "core/strings.h"
 
 namespace sx {
 
@@ -18,15 +19,13 @@ uint32_t be32(const unsigned char* p) {
 }
 uint32_t be24(const unsigned char* p) { return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]; }
 
-bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
-
 // One version 1 field: up to its first NUL, at most limit bytes (cut at a character boundary),
 // blanks and tabs trimmed at both ends, and no lead byte left without its trail.
 void takeV1Field(const unsigned char* bytes, size_t length, size_t limit, char* out, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(bytes), strnlen(reinterpret_cast<const char*>(bytes), length));
   text = text.substr(0, boundaryLength(text, limit));
   size_t start = 0;
-  while (start < text.size() && isBlank(text[start])) ++start;
+  while (start < text.size() && isBlankOrTab(text[start])) ++start;
   size_t end = start;  // end of the last character that is not blank
   for (size_t i = start; i < text.size();) {
     if (isLeadByte(text[i])) {
@@ -34,7 +33,7 @@ void takeV1Field(const unsigned char* bytes, size_t length, size_t limit, char* 
       i += 2;
       end = i;
     } else {
-      if (!isBlank(text[i])) end = i + 1;
+      if (!isBlankOrTab(text[i])) end = i + 1;
       ++i;
     }
   }

@@ -163,9 +163,8 @@ void storeOption(int DownloadSettings::*field, const char* key, bool on) {
 }
 
 void openDownloadFolder(HWND dialog) {
-  char folder[MAX_PATH * 2] = "";
-  toolkitSettings().readText("Config", "DefDownloadPath", folder, sizeof folder);
-  if (*folder)
+  const std::string& folder = downloadSettings().downloadFolder;
+  if (!folder.empty())
     openWithAssociatedProgram(dialog, folder);
   else
     message(dialog, kNoFolderText);

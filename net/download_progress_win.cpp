@@ -10,6 +10,7 @@
 #include "core/wintext_win.h"
 #include "net/download_add.h"
 #include "net/download_manager_win.h"
+#include "net/download_settings.h"
 #include "net/http_request.h"
 #include "net/res/net_ids.h"
 #include "wingui/dialog_hook_win.h"
@@ -99,12 +100,6 @@ INT_PTR CALLBACK progressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
   return FALSE;
 }
 
-std::string configText(const char* key) {
-  char text[MAX_PATH * 2] = "";
-  toolkitSettings().readText("Config", key, text, sizeof text);
-  return text;
-}
-
 }  // namespace
 
 DownloadOutcome showDownloadProgress(HWND owner, DownloadManager& manager, std::shared_ptr<DownloadItem> item,
@@ -125,11 +120,10 @@ DownloadOutcome downloadWithProgress(HWND owner, std::string_view url, std::stri
                                      bool mayClose) {
   DownloadManager* manager = downloadManager();
   if (!manager) return DownloadOutcome::NotStarted;
-  Settings& settings = toolkitSettings();
   QueuedPlace place;
-  place.folder = configText("DefDownloadPath");
-  place.levels = settings.readInt("Config", "CopySubDirLevel", 1);
-  place.resumable = settings.readInt("Config", "ContinueDownloadFg", 1) != 0;
+  place.folder = downloadSettings().downloadFolder;
+  place.levels = downloadSettings().copySubDirLevel;
+  place.resumable = downloadSettings().continueDownload != 0;
   const auto ask = [owner](const std::string& question) {
     const int answer = messageBox(owner, question, MB_YESNOCANCEL);
     return answer == IDYES ? AddAnswer::Yes : answer == IDNO ? AddAnswer::No : AddAnswer::Cancel;

@@ -6,11 +6,15 @@ namespace {
 
 using Row = SettingRow<DownloadSettings>;
 using Number = Row::Number;
+using Text = Row::Text;
 
 const Row kRows[] = {
     {"DeleteDownloadOk", Number{&DownloadSettings::deleteDownloadOk, 0}},
     {"OpenDownFolder", Number{&DownloadSettings::openDownFolder, 0}},
     {"AutoReconnect", Number{&DownloadSettings::autoReconnect, 0}},
+    {"CopySubDirLevel", Number{&DownloadSettings::copySubDirLevel, 1}},
+    {"ContinueDownloadFg", Number{&DownloadSettings::continueDownload, 1}},
+    {"DefDownloadPath", Text{&DownloadSettings::downloadFolder, 520}},
 };
 
 }  // namespace

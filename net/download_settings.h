@@ -2,6 +2,7 @@
 // window starts; the options pages update this copy.
 #pragma once
 #include <span>
+#include <string>
 
 #include "core/settings_table.h"
 
@@ -11,6 +12,9 @@ struct DownloadSettings {
   int deleteDownloadOk = 0;
   int openDownFolder = 0;
   int autoReconnect = 0;
+  int copySubDirLevel = 0;   // CopySubDirLevel: folders of the URL kept below the download folder
+  int continueDownload = 0;  // ContinueDownloadFg: a stopped download resumes where it ended
+  std::string downloadFolder;  // DefDownloadPath: where downloads and copies of results go
 };
 
 std::span<const SettingRow<DownloadSettings>> downloadSettingsTable();

@@ -20,17 +20,9 @@ bool remoteCopyDiffers(int status, const HttpHead& head, const std::optional<Loc
 }
 
 std::optional<LocalFileFacts> localFileFacts(std::string_view path) {
-  size_t slash = path.find_last_of("\\/");
-  std::string_view folder = slash == std::string_view::npos ? std::string_view(".") : path.substr(0, slash);
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  std::optional<LocalFileFacts> facts;
-  if (name.empty()) return facts;
-  listFolder(folder, [&](const FolderEntry& entry) {
-    if (!equalsNoCase(entry.name, name)) return true;
-    if (!entry.isFolder) facts = LocalFileFacts{static_cast<uint64_t>(entry.size), entry.writeTime};
-    return false;
-  });
-  return facts;
+  const std::optional<FileEntryFacts> facts = fileEntryFacts(path);
+  if (!facts) return std::nullopt;
+  return LocalFileFacts{facts->size, facts->writeTime};
 }
 
 bool acceptEchoedAddress(std::string_view body, std::string& address) {

@@ -2,6 +2,7 @@
 
 #include "core/cp949.h"
 #include "core/format.h"
+#include "core/strings.h"
 
 namespace sx {
 
@@ -17,12 +18,10 @@ int findName(std::string_view name, const char* const* names, int count) {
   return -1;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string_view nextWord(std::string_view& text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlankOrTab(text.front())) text.remove_prefix(1);
   size_t end = 0;
-  while (end < text.size() && !isBlank(text[end])) ++end;
+  while (end < text.size() && !isBlankOrTab(text[end])) ++end;
   std::string_view word = text.substr(0, end);
   text.remove_prefix(end);
   return word;
@@ -57,7 +56,7 @@ std::string formatHttpDate(const CalendarTime& time) {
 
 bool parseHttpDate(std::string_view text, CalendarTime& time) {
   time = CalendarTime{};
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlankOrTab(text.front())) text.remove_prefix(1);
   if (text.size() < 3) return false;
   int weekday = findName(text.substr(0, 3), kDays, 7);
   if (weekday < 0) return false;

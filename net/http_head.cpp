@@ -1,5 +1,6 @@
 #include "net/http_head.h"
 
+#include "core/strings.h"
 #include "net/http_date.h"
 #include "net/http_request.h"
 
@@ -10,7 +11,6 @@ namespace {
 constexpr std::string_view kHttpPrefix = "HTTP/";
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Length of the line end at pos (CR, LF, CR LF or LF CR); 0 when none is there.
 size_t lineEndLength(std::string_view bytes, size_t pos) {
@@ -22,13 +22,11 @@ size_t lineEndLength(std::string_view bytes, size_t pos) {
 // Splits the first blank-separated word off text.
 std::string_view takeWord(std::string_view& text) {
   size_t start = 0;
-  while (start < text.size() && isBlank(text[start])) ++start;
+  while (start < text.size() && isBlankOrTab(text[start])) ++start;
   size_t end = start;
-  while (end < text.size() && !isBlank(text[end])) ++end;
+  while (end < text.size() && !isBlankOrTab(text[end])) ++end;
   std::string_view word = text.substr(start, end - start);
-  text.remove_prefix(end);
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  text = trimmed(text.substr(end));
   return word;
 }
 

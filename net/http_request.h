@@ -13,6 +13,8 @@ inline constexpr int kDefaultHttpPort = 80;
 inline constexpr size_t kUrlHostLimit = 519;
 // A request longer than this is refused, never cut.
 inline constexpr size_t kRequestLimit = 1024;
+// How the program names itself on the wire: its client's User-Agent and its servers' Server
+// header (httpfs/server_identity.h), by which our client and server know each other.
 inline constexpr char kUserAgent[] = "Sonarix/3.21";
 
 // Result codes of the client besides the server's own status codes.

@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "net/download_queue.h"
+#include "net/protocol_status.h"
 
 namespace sx {
 
@@ -38,7 +39,7 @@ std::string powerOffNoticeText(int passesLeft) {
 }
 
 bool downloadKeepsPowerOn(int status) {
-  return status == kDownloadConnecting || status == kDownloadReceiving || status == 487;
+  return status == kDownloadConnecting || status == kDownloadReceiving || status == kReplyOneFileAtATime;
 }
 
 }  // namespace sx

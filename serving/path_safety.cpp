@@ -1,16 +1,11 @@
 #include "serving/path_safety.h"
 
 #include "core/cp949.h"
-#include "core/cp949_unicode.h"
-#include "core/files.h"
 
 namespace sx {
 
 namespace {
 
-constexpr size_t kComponentLimit = 255;
-
-bool isBlankOrDot(char c) { return c == ' ' || c == '.'; }
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -35,28 +30,7 @@ unsigned char foldTrail(unsigned char lead, unsigned char trail) {
   return trail;
 }
 
-// "~" and digits up to the end or a ".": the shape of a generated short name.
-bool looksShortName(std::string_view name) {
-  for (size_t i = 0; i < name.size(); i += (isLeadByte(name[i]) ? 2 : 1)) {
-    if (name[i] != '~') continue;
-    size_t j = i + 1;
-    while (j < name.size() && name[j] >= '0' && name[j] <= '9') ++j;
-    if (j > i + 1 && (j == name.size() || name[j] == '.')) return true;
-  }
-  return false;
-}
-
 }  // namespace
-
-bool wellFormedText(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (!isLeadByte(c)) continue;
-    if (i + 1 >= text.size() || unicodeFromCp949(c, static_cast<unsigned char>(text[i + 1])) == 0) return false;
-    ++i;
-  }
-  return true;
-}
 
 const char* pathVerdictText(PathVerdict verdict) {
   switch (verdict) {
@@ -75,31 +49,6 @@ const char* pathVerdictText(PathVerdict verdict) {
     case PathVerdict::Outside: return "공유된 폴더 밖의 경로입니다";
   }
   return "";
-}
-
-PathVerdict checkComponent(std::string_view name) {
-  if (name.empty()) return PathVerdict::Empty;
-  if (name.size() > kComponentLimit) return PathVerdict::TooLong;
-  if (!wellFormedText(name)) return PathVerdict::BadCharacter;
-  bool onlyDots = true;
-  for (size_t i = 0; i < name.size(); ++i) {
-    auto c = static_cast<unsigned char>(name[i]);
-    if (isLeadByte(c)) {
-      ++i;
-      onlyDots = false;
-      continue;
-    }
-    if (c == ':') return PathVerdict::Stream;
-    if (c < 32 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*' || c == '/' || c == '\\')
-      return PathVerdict::InvalidChar;
-    if (!isBlankOrDot(static_cast<char>(c))) onlyDots = false;
-  }
-  if (onlyDots) return PathVerdict::DotsOrBlanks;
-  // The last byte is a trail byte only after a lead, and trail bytes are never "." or " ".
-  if (isBlankOrDot(name.back())) return PathVerdict::TrailingDotOrBlank;
-  if (isDeviceName(name)) return PathVerdict::DeviceName;
-  if (looksShortName(name)) return PathVerdict::ShortName;
-  return PathVerdict::Ok;
 }
 
 PathVerdict canonicalPath(std::string_view path, std::string& out) {

@@ -19,6 +19,7 @@ const Row kRows[] = {
     {"WebBoardIPHiddenFg", Number{&ServerSettings::webBoardIpHidden, 0}},
     {"MakeDownloadLogFg", Number{&ServerSettings::makeDownloadLog, 0}},
     {"ServerBindAddress", Text{&ServerSettings::bindAddress, 16}},
+    {"IcyUrl", Text{&ServerSettings::icyUrl, 520}},
 };
 
 }  // namespace

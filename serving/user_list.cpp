@@ -238,7 +238,7 @@ int changePassword(UserAccount& account, std::string_view query) {
     newPassword = plainValue(query, "NewPsw");
   }
   if (newPassword.empty()) return 400;
-  if (!passwordMatches(account.passwordHash, oldPassword)) return 481;
+  if (!passwordMatches(account.passwordHash, oldPassword)) return kLoginBadPassword;
   if (nonce != 0) account.lastNonce = nonce;
   account.passwordHash = hashPassword(newPassword.substr(0, boundaryLength(newPassword, kPasswordLimit)));
   return 200;

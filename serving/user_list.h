@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/fsys.h"
+#include "net/protocol_status.h"
 #include "serving/user_account.h"
 
 namespace sx {
@@ -41,8 +42,8 @@ bool removeUser(UserList& list, std::string_view id);
 
 // ---- login ----
 
-enum LoginCode { kLoginOk = 202, kLoginUnknown = 480, kLoginReplayed = 401, kLoginExpired = 491,
-                 kLoginBadPassword = 481 };
+enum LoginCode { kLoginOk = 202, kLoginUnknown = kReplyNotRegistered, kLoginReplayed = 401,
+                 kLoginExpired = kReplyExpired, kLoginBadPassword = kReplyWrongPassword };
 
 // In this order: 480 unknown id; 401 a nonce (not 0) not above the last accepted one; 491 an
 // expired account; 481 a wrong password; 202 logged in from address. daysLeft is set in every

@@ -3,7 +3,6 @@
 
 #include "cast/cast_settings.h"
 #include "cast/winamp_win.h"
-#include "catalog/catalog_settings.h"
 #include "catalog/cd_dialogs_win.h"
 #include "catalog/location_dialogs_win.h"
 #include "catalog/refresh_dialog_win.h"
@@ -16,6 +15,7 @@
 #include "core/settings.h"
 #include "net/down_status_win.h"
 #include "net/download_manager_win.h"
+#include "net/download_settings.h"
 #include "net/power_off_win.h"
 #include "ui/commands.h"
 #include "ui/main_timers.h"
@@ -75,7 +75,7 @@ void onFind(HWND dialog) {
 // The status window's player commands go to the player the main window's buttons use.
 DownStatusOptions downStatusOptions() {
   DownStatusOptions options;
-  options.copySubDirLevel = catalogSettings().copySubDirLevel;
+  options.copySubDirLevel = downloadSettings().copySubDirLevel;
   options.playerRunning = [] { return findWinamp() != nullptr; };
   return options;
 }
@@ -174,7 +174,7 @@ void onMainCommand(HWND dialog, int id, int code, LPARAM lParam) {
       return;
     case CommandKind::ResumeDownloads:
       if (DownloadManager* downloads = downloadManager())
-        downloads->resume(toolkitSettings(), toolkitSettings().readInt("Config", "ContinueDownloadFg", 1) != 0);
+        downloads->resume(toolkitSettings(), downloadSettings().continueDownload != 0);
       return;
     case CommandKind::DownloadStatus:
       openDownStatusWindow(dialog, modelessSlots(), downStatusOptions());

@@ -10,7 +10,6 @@
 #include "cast/program_locate.h"
 #include "cast/program_run_win.h"
 #include "cast/winamp_win.h"
-#include "catalog/catalog_settings.h"
 #include "catalog/html_list.h"
 #include "core/command_ids.h"
 #include "core/data_folders.h"
@@ -25,6 +24,7 @@
 #include "net/download_add.h"
 #include "net/download_manager_win.h"
 #include "net/download_progress_win.h"
+#include "net/download_settings.h"
 #include "net/http_request.h"
 #include "ui/commands.h"
 #include "ui/main_window_win.h"
@@ -195,7 +195,7 @@ bool queueRemoteRow(HWND dialog, const ResultRow& row, const std::string& addres
   QueuedPlace place;
   place.folder = folder;
   place.levels = levels;
-  place.resumable = toolkitSettings().readInt("Config", "ContinueDownloadFg", 1) != 0;
+  place.resumable = downloadSettings().continueDownload != 0;
   std::string server = serverNameOf(row);
   if (server.empty()) server = splitUrl(address).host;
   const auto ask = [dialog](const std::string& question) {
@@ -230,11 +230,12 @@ void copyIntoFolder(HWND dialog) {
     return;
   }
   char folder[MAX_PATH * 2];
-  copyText(folder, readConfigText("DefDownloadPath"));
+  copyText(folder, downloadSettings().downloadFolder);
   if (!browseFolder(dialog, kCopyFolderTitle, folder, sizeof folder)) return;
-  toolkitSettings().writeText("Config", "DefDownloadPath", folder);
+  // The copy in memory follows the file, as a later read of the file would.
+  if (toolkitSettings().writeText("Config", "DefDownloadPath", folder)) downloadSettings().downloadFolder = folder;
   bool queued = false;
-  copyRowsInto(dialog, rows, folder, catalogSettings().copySubDirLevel, &queued);
+  copyRowsInto(dialog, rows, folder, downloadSettings().copySubDirLevel, &queued);
   if (queued) PostMessageW(dialog, WM_COMMAND, CMD_DOWNLOAD_STATUS, 0);
 }
 

@@ -44,6 +44,27 @@ TEST(GeneralSettings, DefaultsAndStoredValues) {
   EXPECT_EQ(sx::loadServerSettings(settings).makeDownloadLog, 1);
 }
 
+// Keys once read one by one where they were used: the tables give the same defaults and sizes.
+TEST(GeneralSettings, KeysOfTheDownloadsAndTheServer) {
+  sxtest::TempFolder folder("moved");
+  sx::Settings settings(folder.file("Sonarix.INI"));
+  EXPECT_EQ(sx::loadDownloadSettings(settings).copySubDirLevel, 1);
+  EXPECT_EQ(sx::loadDownloadSettings(settings).continueDownload, 1);
+  EXPECT_EQ(sx::loadDownloadSettings(settings).downloadFolder, "");
+  EXPECT_EQ(sx::loadServerSettings(settings).icyUrl, "");
+  EXPECT_EQ(sx::downloadSettings().copySubDirLevel, 1);
+  EXPECT_EQ(sx::downloadSettings().continueDownload, 1);
+
+  settings.writeText("Config", "CopySubDirLevel", "0");
+  settings.writeText("Config", "ContinueDownloadFg", "0");
+  settings.writeText("Config", "DefDownloadPath", "D:\\받은파일\\" + std::string(600, 'x'));
+  settings.writeText("Config", "IcyUrl", "http://radio.test/" + std::string(600, 'y'));
+  EXPECT_EQ(sx::loadDownloadSettings(settings).copySubDirLevel, 0);
+  EXPECT_EQ(sx::loadDownloadSettings(settings).continueDownload, 0);
+  EXPECT_EQ(sx::loadDownloadSettings(settings).downloadFolder.size(), 519u);
+  EXPECT_EQ(sx::loadServerSettings(settings).icyUrl.size(), 519u);
+}
+
 struct Sample {
   int level = 0;
   std::string name;
