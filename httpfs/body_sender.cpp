@@ -67,9 +67,11 @@ int sendBody(HttpConnection& c, BodyPort& port, const BodyPlan& plan, std::vecto
   while (true) {
     if (port.stopRequested()) return kStatusCancelled;
     if (used == filled) {
+      if (position >= plan.size) return kStatusSent;
       if (!paced && filled != 0)
         want = nextChunkSize(want, sentHere, port.ticks() - plan.start, plan.firstChunk, plan.mostChunk);
-      const std::optional<std::span<const char>> got = port.fetch(position, want, chunk);
+      const size_t ask = static_cast<size_t>(std::min<uint64_t>(want, plan.size - position));
+      const std::optional<std::span<const char>> got = port.fetch(position, ask, chunk);
       if (!got) return kStatusReadError;
       if (got->empty()) return kStatusSent;
       data = got->data();

@@ -47,7 +47,7 @@ class BodyPort {
 
 struct BodyPlan {
   uint64_t position = 0;  // the first byte to send
-  uint64_t size = 0;      // of the whole file
+  uint64_t size = 0;      // the end: the file's size, or one past the last byte of a range
   uint32_t start = 0;     // tick of the transfer's start
   bool play = false;
   int globalLimit = 0;    // LimitUpSpeed, bytes per millisecond
@@ -66,7 +66,7 @@ size_t nextChunkSize(size_t last, uint64_t sent, uint32_t elapsedMs, size_t firs
 // Grows buffer to size, or gives most of it back when it is far larger.
 void fitBuffer(std::vector<char>& buffer, size_t size);
 
-// Sends from the plan's position to the end, fetching into chunk (sized as the pace asks); the
+// Sends from the plan's position to its end (or the file's, if that comes first), fetching into chunk (sized as the pace asks); the
 // connection status it ends with (9 sent, 7 stopped, 8 read error, 10 connection lost).
 int sendBody(HttpConnection& connection, BodyPort& port, const BodyPlan& plan, std::vector<char>& chunk);
 

@@ -1,6 +1,7 @@
 #include "httpfs/dispatch.h"
 
 #include "core/cp949.h"
+#include "core/file_extension.h"
 #include "serving/user_account.h"
 
 namespace sx {
@@ -60,10 +61,6 @@ const CommandRow& rowOf(ClientCommand command) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view extensionOf(std::string_view path) {
-  const size_t dot = path.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
-}
 
 }  // namespace
 

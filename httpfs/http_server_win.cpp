@@ -13,6 +13,7 @@
 #include "core/command_ids.h"
 #include "core/cp949.h"
 #include "core/data_folders.h"
+#include "core/file_extension.h"
 #include "core/files.h"
 #include "core/fsys.h"
 #include "core/run_state.h"
@@ -66,29 +67,7 @@ ServerState& server() {
 
 std::string httpDateNow() { return formatHttpDate(calendarOfFileTime(currentFileTime())); }
 
-struct FileFacts {
-  uint64_t size = 0;
-  uint32_t attributes = 0;
-  uint64_t writeTime = 0;
-};
 
-std::optional<FileFacts> fileFacts(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(toWide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
-  FileFacts facts;
-  facts.size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-  facts.attributes = data.dwFileAttributes;
-  facts.writeTime = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
-  return facts;
-}
-
-std::string_view extensionOf(std::string_view path) {
-  const size_t dot = path.rfind('.');
-  const size_t slash = path.rfind('\\');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && slash > dot)) return {};
-  return path.substr(dot + 1);
-}
 
 // A transfer known to the session registry for as long as it runs.
 class SessionEntry {
@@ -219,14 +198,30 @@ class Session {
     if (answer.kind == HttpAnswer::Kind::File) {
       sendFile(answer);
     } else {
-      const bool sent = answer.kind == HttpAnswer::Kind::Raw ? sendBytes(answer.body) : sendPage(answer);
+      const bool sent = answer.kind == HttpAnswer::Kind::Raw ? sendAnswer(answer.body) : sendPage(answer);
       if (sent || answer.statusEvenIfUnsent) c_.status = answer.status;
     }
     carryOutShell(answer.shell);
   }
 
+  // Standard clients learn that the server closes and where to log in; our peers' answers stay
+  // as they always were.
+  bool standardClient() const { return !head_.userAgent.starts_with("Sonarix"); }
+  bool closesAfter() const { return standardClient() && !keepAlive_; }
+
+  // A HEAD request gets the head of the answer only.
+  bool sendAnswer(std::string_view text) {
+    if (head_.headOnly) {
+      const size_t end = text.find("\r\n\r\n");
+      if (end != std::string_view::npos) text = text.substr(0, end + 4);
+    }
+    return sendBytes(text);
+  }
+
   bool sendPage(const HttpAnswer& answer) {
     ResponseHeader header;
+    header.closes = closesAfter();
+    header.asksLogin = answer.code == 401 && standardClient();
     header.code = answer.code;
     header.reason = answer.reason.empty() ? reasonPhrase(answer.code) : std::string_view(answer.reason);
     const std::string date = httpDateNow();
@@ -234,14 +229,14 @@ class Session {
     header.contentType = answer.contentType;
     header.body = answer.body;
     header.userAgent = head_.userAgent;
-    return sendBytes(buildResponse(header));
+    return sendAnswer(buildResponse(header));
   }
 
   void sendFile(const HttpAnswer& answer) {
     const std::string& path = answer.path;
     store_.setFilePath(c_, path);
     File file;
-    const std::optional<FileFacts> facts = fileFacts(path);
+    const std::optional<FileEntryFacts> facts = fileEntryFacts(path);
     if (!facts || !file.open(path, File::Mode::Read).ok()) {
       carryOut(missingFileAnswer(head_, context(), answer));
       return;
@@ -249,12 +244,15 @@ class Session {
     c_.status = answer.play ? kStatusSendingPlay : kStatusSendingDownload;
     const DWORD start = GetTickCount();
     if (server().budget.start == 0) server().budget.start = start == 0 ? 1 : start;
-    const RangePlan plan = planRange(head_.rangeStart, facts->size, head_.userAgent);
+    const RangePlan plan = planRange(head_.rangeStart, head_.range, facts->size, head_.userAgent);
     const HttpServerSnapshot& snapshot = server().snapshot;
 
     ResponseHeader header;
     header.code = plan.code;
-    header.reason = plan.code == 206 ? std::string_view("Partial Content") : reasonPhrase(plan.code);
+    header.reason = plan.code == 206   ? std::string_view("Partial Content")
+                    : plan.code == 416 ? std::string_view("Requested Range Not Satisfiable")
+                                       : reasonPhrase(plan.code);
+    header.closes = closesAfter();
     const std::string date = httpDateNow();
     const std::string modified = formatHttpDate(calendarOfFileTime(facts->writeTime));
     const std::string stamp = timeText(currentLocalTime());
@@ -272,8 +270,8 @@ class Session {
     header.songName = song;
     header.icyUrl = snapshot.icyUrl;
     header.localStamp = stamp;
-    if (!sendBytes(buildResponse(header))) return;
-    if (plan.length == 0) {
+    if (!sendAnswer(buildResponse(header))) return;
+    if (plan.length == 0 || head_.headOnly) {
       c_.status = kStatusSent;
       return;
     }
@@ -287,7 +285,7 @@ class Session {
     send.file = &file;
     send.store = &store_;
     send.plan.position = plan.offset;
-    send.plan.size = facts->size;
+    send.plan.size = plan.offset + plan.length;  // a closed range ends before the file does
     send.plan.start = start;
     send.plan.play = answer.play;
     send.plan.globalLimit = snapshot.limitUpSpeed;
@@ -352,9 +350,7 @@ bool startHttpServer(const HttpServerStart& start) {
   const size_t dot = exe.rfind('.');
   s.logPath = (dot == std::string::npos ? exe : exe.substr(0, dot)) + ".LOG";
   snapshot.serverSign = config.serverSign;
-  char icy[520] = {};
-  settings.readText("Config", "IcyUrl", icy, sizeof icy);
-  snapshot.icyUrl = icy;
+  snapshot.icyUrl = config.icyUrl;
   snapshot.messages = loadServerMessages(settings);
   snapshot.limitUpSpeed = config.limitUpSpeed;
   snapshot.makeLog = config.makeDownloadLog != 0;

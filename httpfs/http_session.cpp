@@ -8,6 +8,7 @@
 #include "core/codings.h"
 #include "core/cp949.h"
 #include "core/data_folders.h"
+#include "core/file_extension.h"
 #include "core/fsys.h"
 #include "core/strings.h"
 #include "httpfs/connection_store.h"
@@ -17,6 +18,7 @@
 #include "httpfs/replies.h"
 #include "httpfs/serve_rules.h"
 #include "net/credentials.h"
+#include "net/protocol_status.h"
 #include "pages/hosted_page_sources.h"
 #include "pages/request_view.h"
 #include "serving/password_hash.h"
@@ -32,12 +34,6 @@ constexpr int kPlayerSpeedLimit = 50;  // bytes per millisecond for Windows Medi
 
 std::string folderOf(std::string_view path) { return std::string(path.substr(0, path.rfind('\\') + 1)); }
 
-std::string_view extensionOf(std::string_view path) {
-  const size_t dot = path.rfind('.');
-  const size_t slash = path.rfind('\\');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && slash > dot)) return {};
-  return path.substr(dot + 1);
-}
 
 std::string queryText(std::string_view query, std::string_view name, size_t limit) {
   std::string value(limit + 1, '\0');
@@ -91,6 +87,7 @@ class Request {
 
   HttpAnswer answer() {
     const std::string& path = head_.path;
+    if (equalsNoCase(path, "favicon.ico")) return reply(404);  // browsers ask it of every server
     switch (routeOf(path)) {
       case Route::WebListing:
         return webListing();
@@ -165,7 +162,9 @@ class Request {
     if (!(account->rights & kRightWebList)) return reply(202);
     setUser(account->id);
     const std::string locations = locationsOf(*account);
-    const std::string& path = head_.path;
+    // "0/가요/" is the folder "0/가요", as a browser's folder address ends with "/".
+    std::string path = head_.path;
+    if (path.size() > 1 && path.back() == '\\') path.pop_back();
     const std::string_view extension = extensionOf(path);
     if (equalsNoCase(extension, "pls")) return playlist(listingPlaylist(locations, path, head_.host, account->id), server_);
     if (extension == "___") {
@@ -250,7 +249,7 @@ class Request {
     }
     if (command == ClientCommand::CheckedLogin || command == ClientCommand::CheckedEncLogin) {
       const std::optional<UserAccount> account = x_.users.findUser(userId_);
-      if (account && account->loggedIn() && account->loginAddress != x_.connection.clientAddress) return reply(483);
+      if (account && account->loggedIn() && account->loginAddress != x_.connection.clientAddress) return reply(kReplyAlreadyLoggedIn);
     }
     return reply(x_.users.loginUser(userId_, psw_, x_.connection.clientAddress, nonce, daysLeft_, viewMini_, x_.now));
   }
@@ -259,7 +258,7 @@ class Request {
     const ClientCommand command = clientCommandOf(head_.path);
     if (commandIsLogin(command)) return login(command);
     const std::optional<UserAccount> account = clientAccount();
-    if (!account) return reply(482);
+    if (!account) return reply(kReplyNotLoggedIn);
     setUser(account->id);
     if (const int refusal = clientCommandGate(command, account->rights, !head_.query.empty())) return reply(refusal);
     switch (command) {
@@ -273,7 +272,7 @@ class Request {
         return file(list);
       }
       case ClientCommand::RefreshDrive: {
-        if (server_.listBuildRunning && *server_.listBuildRunning) return text(488, kRefreshBusyText);
+        if (server_.listBuildRunning && *server_.listBuildRunning) return text(kReplyBusy, kRefreshBusyText);
         HttpAnswer answer = reply(200);
         answer.shell = ShellRequest::Refresh;
         return answer;
@@ -288,7 +287,7 @@ class Request {
         return answer;
       }
       case ClientCommand::CastKick:
-        return text(489, kNotReadyText);
+        return text(kReplyNotSupported, kNotReadyText);
       case ClientCommand::ForbidPerson:
         return forbidPerson();
       default:
@@ -300,7 +299,7 @@ class Request {
   HttpAnswer forbidPerson() {
     const std::string entry = queryText(head_.query, "ForbidPerson", 111);
     if (!entry.empty() && addChatBan(x_.settings, entry) == ChatBanAdd::Refused) return reply(400);
-    if (!server_.chatWindowPicked || !server_.chatWindowPicked()) return text(489, kChatNotReadyText, "NotReady");
+    if (!server_.chatWindowPicked || !server_.chatWindowPicked()) return text(kReplyNotSupported, kChatNotReadyText, "NotReady");
     HttpAnswer answer = reply(200);
     answer.shell = ShellRequest::ChatBanList;
     return answer;
@@ -315,7 +314,7 @@ class Request {
     const FolderDecision decision = x_.users.folderRules(account.id, real, play_, cede_, ext);
     if (decision.denied) return reply(401);
     if (account.viewMini) viewMini_ = account.viewMini;
-    if (x_.connections.countUserTransfers(x_.connection.clientAddress, account.id, play_) != 0) return reply(487);
+    if (x_.connections.countUserTransfers(x_.connection.clientAddress, account.id, play_) != 0) return reply(kReplyOneFileAtATime);
     if (decision.quotaFolder >= 0 && !x_.users.consumeQuota(account.id, decision, real)) return reply(401);
     return file(real);
   }
@@ -326,7 +325,7 @@ class Request {
     if (head_.userAgent.starts_with("Minibada")) {
       if (cedeId.empty()) return reply(401);
       const std::optional<UserAccount> ceding = x_.users.findUser(cedeId);
-      if (!ceding || !ceding->loggedIn() || !x_.users.accountUsable(cedeId, x_.now)) return reply(482);
+      if (!ceding || !ceding->loggedIn() || !x_.users.accountUsable(cedeId, x_.now)) return reply(kReplyNotLoggedIn);
       takeCede(cedeId);
       if ((ceding->rights & (kRightCede | kRightDownload)) != (kRightCede | kRightDownload)) return reply(401);
       return transfer(*ceding, head_.path);
@@ -352,7 +351,7 @@ class Request {
         if (!(named->rights & kRightPlay) || (cede_ && !(named->rights & kRightCede))) return reply(401);
         return transfer(*named, path);
       }
-      if (named) return reply(482);
+      if (named) return reply(kReplyNotLoggedIn);
       if (webPlay) return publicFile(real, true);
       return reply(401);
     }
@@ -407,9 +406,9 @@ HttpAnswer statusAnswer(int code, const HttpServerSnapshot& server, int daysLeft
     HttpAnswer answer = text(200, message ? *message : std::string(kLoginDoneText));
     return answer;
   }
-  if (code == 491) {
+  if (code == kReplyExpired) {
     const std::optional<std::string> message = loginMessage(&server.messages.expiredLicenseMsg, daysLeft);
-    return page(491, message ? *message : statusBody(491));
+    return page(kReplyExpired, message ? *message : statusBody(kReplyExpired));
   }
   return text(code, statusBody(code));
 }

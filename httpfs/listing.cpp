@@ -7,6 +7,7 @@
 #include "catalog/locations.h"
 #include "core/cp949.h"
 #include "core/files.h"
+#include "core/file_extension.h"
 #include "core/format.h"
 #include "core/fsys.h"
 #include "core/html_escape.h"
@@ -140,11 +141,6 @@ void sortRows(std::vector<Row>& rows, SortChoice choice, int sortState) {
   });
 }
 
-std::string extensionOf(std::string_view name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
-}
-
 const char* iconOf(std::string_view extension) {
   static const struct {
     const char* extension;
@@ -161,7 +157,7 @@ std::string fileNameCell(const Row& row, const std::string& base, uint32_t bits)
   const std::string link = base + escapeHrefPart(row.name);
   const std::string shown = escapeHtml(row.name);
   if (row.isFolder) return "<a href=" + link + "><img src=/HOSTING/HTTPFS/DIR.GIF> " + shown + "</a>";
-  const std::string extension = extensionOf(row.name);
+  const std::string extension(extensionOf(row.name));
   if (equalsNoCase(extension, "mp3")) {
     std::string cell;
     if (bits & kPlayLinks) {
@@ -336,7 +332,7 @@ ListingPage buildListing(const RequestView& request, const ListingAccount& accou
   std::string locationName;
   if (!segments.empty()) {
     std::optional<ServedLocation> found = resolveLocationPath(account.locations, request.path);
-    if (!found || found->verdict != PathVerdict::Ok || pathKindOf(found->mapped) != PathKind::Folder) {
+    if (!found || pathKindOf(found->mapped) != PathKind::Folder) {
       result.status = 404;
       return result;
     }

@@ -136,7 +136,7 @@ std::optional<std::string> listingPlaylist(std::string_view locations, std::stri
                                            std::string_view userId) {
   // A name the file system would take for something else (a device, a short alias) lists nothing.
   const std::optional<ServedLocation> mapped = resolveLocationPath(locations, path);
-  if (!mapped || mapped->verdict != PathVerdict::Ok) return std::nullopt;
+  if (!mapped || mapped->belowVerdict != PathVerdict::Ok) return std::nullopt;
   const std::string& real = mapped->mapped;
   const size_t slash = real.rfind('\\');
   const std::string_view name = slash == std::string::npos ? std::string_view(real) : std::string_view(real).substr(slash + 1);

@@ -67,6 +67,41 @@ std::optional<uint64_t> rangeStartOf(std::string_view value) {
   return start;  // "bytes=-500" (a suffix range) reads as 0
 }
 
+// Digits only, without overflow.
+std::optional<uint64_t> digitsOf(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  uint64_t number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || number > (UINT64_MAX - 9) / 10) return std::nullopt;
+    number = number * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return number;
+}
+
+// "bytes=first-", "bytes=first-last" or "bytes=-count"; a list of ranges or anything else reads as
+// no range, which a standard client then gets the whole file for.
+std::optional<ByteRange> byteRangeOf(std::string_view value) {
+  if (!value.starts_with("bytes=")) return std::nullopt;
+  std::string_view spec = value.substr(6);
+  while (!spec.empty() && (spec.back() == ' ' || spec.back() == '\t')) spec.remove_suffix(1);
+  const size_t dash = spec.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::string_view before = spec.substr(0, dash), after = spec.substr(dash + 1);
+  ByteRange range;
+  if (before.empty()) {
+    range.last = digitsOf(after);
+    if (!range.last) return std::nullopt;
+    return range;
+  }
+  range.first = digitsOf(before);
+  if (!range.first) return std::nullopt;
+  if (!after.empty()) {
+    range.last = digitsOf(after);
+    if (!range.last || *range.last < *range.first) return std::nullopt;
+  }
+  return range;
+}
+
 int64_t numberOf(std::string_view value) {
   int64_t number = 0;
   size_t at = 0;
@@ -142,11 +177,12 @@ RequestHead parseRequestHead(std::string_view received, int serverPort) {
   std::string_view line;
   lines.next(line);
   const std::string_view method = firstToken(line);
-  if (method != "GET" && method != "POST") {
+  if (method != "GET" && method != "POST" && method != "HEAD") {
     head.error = HeadError::BadMethod;
     return head;
   }
   head.post = method == "POST";
+  head.headOnly = method == "HEAD";
   const std::string_view url = firstToken(skipBlanks(line.substr(method.size())));
   const size_t question = url.find('?');
   if (question != std::string_view::npos) head.query = cut(url.substr(question + 1), kQueryLimit);
@@ -171,6 +207,7 @@ RequestHead parseRequestHead(std::string_view received, int serverPort) {
       head.host = hostOf(value, serverPort);
     } else if (name == "Range:") {
       head.rangeStart = rangeStartOf(value);
+      head.range = byteRangeOf(value);
     } else if (name == "Content-Length:") {
       head.contentLength = numberOf(value);
     } else if (name == "Authorization:") {

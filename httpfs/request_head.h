@@ -18,9 +18,16 @@ std::string decodeRequestPath(std::string_view raw);
 // Whether a decoded path climbs: a component ".." between "\" separators.
 bool climbsAbove(std::string_view path);
 
+// One byte range as a standard client asks for it: "first-", "first-last", or the last count bytes
+// ("-count", first absent).
+struct ByteRange {
+  std::optional<uint64_t> first;
+  std::optional<uint64_t> last;  // the count for a suffix range
+};
+
 enum class HeadError {
   None,
-  BadMethod,   // anything but "GET" or "POST" (exact case)
+  BadMethod,   // anything but "GET", "POST" or "HEAD" (exact case)
   EmptyPath,   // the decoded path is empty
   Climbs,      // a ".." component
 };
@@ -28,11 +35,13 @@ enum class HeadError {
 struct RequestHead {
   HeadError error = HeadError::None;
   bool post = false;
+  bool headOnly = false;  // "HEAD": the answer's head without its body
   std::string path;       // decoded, leading "\" removed
   std::string query;      // the text after the first "?", at most 519 bytes
   std::string userAgent;  // at most 39 bytes
   std::string host;       // at most 259 bytes, ":port" added when the value has none and port is not 80
   std::optional<uint64_t> rangeStart;  // "Range: bytes=N-": digits only; a suffix range reads 0
+  std::optional<ByteRange> range;      // the same header read strictly; absent when malformed or a list
   int64_t contentLength = 0;
   std::string authorization;  // the value's second token (Base64 of "user:password")
   bool keepAlive = false;     // "MyConnection: Keep-Alive"

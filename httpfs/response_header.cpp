@@ -60,7 +60,9 @@ std::string buildResponse(const ResponseHeader& h) {
   }
   if (h.attributes) fileAttr = "FileAttr: " + attributeLetters(*h.attributes) + "\r\n";
   std::string range;
-  if (h.range)
+  if (h.range && h.range->unsatisfied)
+    range = "Content-Range: bytes */" + std::to_string(h.range->total) + "\r\n";
+  else if (h.range)
     range = "Content-Range: bytes " + std::to_string(h.range->first) + "-" + std::to_string(h.range->last) + "/" +
             std::to_string(h.range->total) + "\r\n";
   const uint64_t length = h.isFile ? h.length : h.body.size();
@@ -69,7 +71,9 @@ std::string buildResponse(const ResponseHeader& h) {
   text += "Server: " + std::string(kServerSoftware) + "\r\n";
   text += "Date: " + std::string(h.date) + "\r\n";
   text += "Content-Type: " + contentType + "\r\n";
+  if (h.asksLogin) text += "WWW-authenticate: basic realm=\"Sonarix HttpFS\"\r\n";
   text += icyName + icyUrl + "Accept-Ranges: bytes\r\n" + range + lastModified + fileAttr;
+  if (h.closes) text += "Connection: close\r\n";
   text += "Content-Length: " + std::to_string(length) + "\r\n\r\n";
   if (!h.isFile) text.append(h.body);
   return text;

@@ -15,6 +15,7 @@ struct ContentRange {
   uint64_t first = 0;
   uint64_t last = 0;
   uint64_t total = 0;
+  bool unsatisfied = false;  // "bytes */total": no byte of the range exists
 };
 
 struct ResponseHeader {
@@ -37,6 +38,9 @@ struct ResponseHeader {
   std::string_view icyUrl;
   std::string_view localStamp;  // now, local time, 14 digits
   std::string_view body;        // a page's text (a file has none)
+  bool closes = false;          // "Connection: close": a standard client learns the server closes
+  // A 401 for a standard client names the realm it may log in to.
+  bool asksLogin = false;
 };
 
 // The header and, for a page, its body: one text, sent in one piece.

@@ -1,5 +1,6 @@
 #include "httpfs/serve_rules.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -30,21 +31,38 @@ bool publicFileServable(std::string_view path, bool mediaOnly) {
   return !mediaOnly || extensionIn(path, kMediaExtensions);
 }
 
-RangePlan planRange(std::optional<uint64_t> start, uint64_t size, std::string_view userAgent) {
+RangePlan planRange(std::optional<uint64_t> start, const std::optional<ByteRange>& range, uint64_t size,
+                    std::string_view userAgent) {
   RangePlan plan;
   plan.length = size;
-  if (!start) return plan;
-  if (*start >= size) {
-    plan.offset = size;
-    plan.length = 0;
+  if (userAgent.starts_with("Sonarix")) {
+    if (!start) return plan;
+    plan.offset = std::min(*start, size);
+    plan.length = size - plan.offset;
     return plan;
   }
-  plan.offset = *start;
-  plan.length = size - *start;
-  if (!userAgent.starts_with("Sonarix")) {
-    plan.code = 206;
-    plan.range = ContentRange{*start, size - 1, size};
+  if (!range) return plan;
+  uint64_t first = 0, last = 0;
+  if (!range->first) {  // the last count bytes
+    const uint64_t count = *range->last;
+    first = count < size ? size - count : 0;
+    last = size - 1;
+    if (count == 0) first = size;
+  } else {
+    first = *range->first;
+    last = range->last ? std::min(*range->last, size - 1) : size - 1;
   }
+  if (first >= size) {
+    plan.code = 416;
+    plan.offset = size;
+    plan.length = 0;
+    plan.range = ContentRange{0, 0, size, true};
+    return plan;
+  }
+  plan.code = 206;
+  plan.offset = first;
+  plan.length = last - first + 1;
+  plan.range = ContentRange{first, last, size};
   return plan;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "httpfs/request_head.h"
 #include "httpfs/response_header.h"
 #include "serving/path_safety.h"
 
@@ -23,9 +24,11 @@ struct RangePlan {
   std::optional<ContentRange> range;
 };
 
-// Our own downloader expects 200 with the tail; every other client gets a standard 206. A start
-// at or beyond the end answers 200 with nothing to send.
-RangePlan planRange(std::optional<uint64_t> start, uint64_t size, std::string_view userAgent);
+// Our own downloader expects 200 with the tail from start (nothing to send from the end on).
+// Every other client gets the standard answer to its range: 206 with the bytes asked for (the end
+// cut to the file), 416 when none of them exist, 200 with the whole file without a range.
+RangePlan planRange(std::optional<uint64_t> start, const std::optional<ByteRange>& range, uint64_t size,
+                    std::string_view userAgent);
 
 // Bytes that may go out now under a budget of limit bytes per millisecond since the start:
 // the rest of the chunk without a limit, else what the budget leaves (0 or less: wait).

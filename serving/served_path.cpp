@@ -1,5 +1,6 @@
 #include "serving/served_path.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "catalog/locations.h"
@@ -51,6 +52,12 @@ std::optional<ServedLocation> resolveLocationPath(std::string_view locations, st
   served.mapped = std::move(target.realPath);
   served.verdict = canonicalPath(served.mapped, served.real);
   if (served.verdict != PathVerdict::Ok) served.real.clear();
+  std::string_view below = path.size() > 2 ? path.substr(2) : std::string_view();
+  while (!below.empty() && served.belowVerdict == PathVerdict::Ok) {
+    const size_t end = std::min(below.find('\\'), below.find('/'));
+    served.belowVerdict = checkComponent(below.substr(0, end));
+    below = end == std::string_view::npos ? std::string_view() : below.substr(end + 1);
+  }
   return served;
 }
 

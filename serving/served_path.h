@@ -27,6 +27,8 @@ struct ServedLocation {
   std::string mapped;  // folder + "\" + below, as the location maps it
   PathVerdict verdict = PathVerdict::Empty;
   std::string real;    // the canonical form of mapped
+  // The names below the location alone (the operator's folder is taken as configured).
+  PathVerdict belowVerdict = PathVerdict::Ok;
 };
 std::optional<ServedLocation> resolveLocationPath(std::string_view locations, std::string_view path);
 

@@ -202,6 +202,43 @@ def test_ranges_our_client_gets_the_tail_others_a_partial_answer(server, tmp_pat
     assert status == "HTTP/1.0 200 OK" and "Content-Length: 0" in headers and body == b""
 
 
+def test_standard_clients_get_head_ranges_416_and_the_close_said(server, tmp_path):
+    gif = (server["app"] / "HTTPFS" / "DIR.GIF").read_bytes()
+    size = len(gif)
+    path = "/HOSTING/HTTPFS/DIR.GIF"
+    status, headers, body = curl(server, path, "-I")
+    assert status == "HTTP/1.0 200 OK" and body == b""
+    assert f"Content-Length: {size}" in headers.split("\r\n") and "Connection: close" in headers.split("\r\n")
+    # What curl gets for each range, against the bytes of the file.
+    for asked, first, last in [("0-99", 0, 99), ("-50", size - 50, size - 1), (f"10-{size + 100}", 10, size - 1),
+                               (f"{size - 1}-", size - 1, size - 1)]:
+        status, headers, body = curl(server, path, "-H", f"Range: bytes={asked}")
+        assert status == "HTTP/1.0 206 Partial Content", (asked, status)
+        assert f"Content-Range: bytes {first}-{last}/{size}" in headers.split("\r\n"), (asked, headers)
+        assert body == gif[first:last + 1], asked
+    status, headers, body = curl(server, path, "-H", f"Range: bytes={size}-")
+    assert status == "HTTP/1.0 416 Requested Range Not Satisfiable" and body == b""
+    assert f"Content-Range: bytes */{size}" in headers.split("\r\n")
+    # curl's own resume of a cut file ends byte-identical.
+    (tmp_path / "part").write_bytes(gif[:size // 2])
+    subprocess.run(["curl", "-s", "--noproxy", "*", "-C", "-", "-o", tmp_path / "part",
+                    f"http://127.0.0.1:{server['port']}{path}"], check=True, timeout=40)
+    assert (tmp_path / "part").read_bytes() == gif
+    # Our own peers keep their answers: no close line.
+    assert "Connection: close" not in curl(server, path, "-A", OURS)[1]
+
+
+def test_refusals_a_browser_can_act_on(server):
+    # A refused login names the realm (wget asks for credentials on it); the icon is simply missing.
+    status, headers, _ = curl(server, "/D:/x.mp3")
+    assert status == "HTTP/1.0 401 Not Allow Requst"
+    assert 'WWW-authenticate: basic realm="Sonarix HttpFS"' in headers.split("\r\n")
+    login_ours(server)
+    status, headers, _ = curl(server, "/RefreshDrive.cmd?User=kim", "-A", OURS)  # kim may not refresh
+    assert status == "HTTP/1.0 401 Not Allow Requst" and "WWW-authenticate" not in headers
+    assert curl(server, "/favicon.ico")[0] == "HTTP/1.0 404 Object Not Found"
+
+
 def test_keep_alive_answers_two_requests_on_one_connection(server):
     request = b"GET /HOSTING/HTTPFS/DIR.GIF HTTP/1.0\r\nMyConnection: Keep-Alive\r\n\r\n"
     got = raw(server, request + request, answers=2)
@@ -370,8 +407,8 @@ def test_golden_headers_of_a_page_an_mp3_for_a_player_and_a_browser_and_a_text_f
     def file_head(path, content_type, icy=b""):
         modified = http_date(path.stat().st_mtime)
         return (b"HTTP/1.0 200 OK\r\nServer: Sonarix/3.21\r\nDate: *\r\nContent-Type: " + content_type + b"\r\n" + icy +
-                b"Accept-Ranges: bytes\r\nLast-Modified: " + modified + b"\r\nFileAttr: A\r\nContent-Length: " +
-                str(path.stat().st_size).encode() + b"\r\n\r\n")
+                b"Accept-Ranges: bytes\r\nLast-Modified: " + modified + b"\r\nFileAttr: A\r\n"
+                b"Connection: close\r\nContent-Length: " + str(path.stat().st_size).encode() + b"\r\n\r\n")
 
     assert http_date(784111777) == b"Sun, 6 Nov 1994 08:49:37 GMT"
     login_ours(server)

@@ -253,3 +253,22 @@ def test_chromium_renders_the_listing(site, tmp_path):
     print(f"screenshot of the folder page: {shot}")
     width, height, colours = png_colours(shot)
     assert (width, height) == (1024, 768) and colours > 16, f"{shot}: {width}x{height}, {colours} colours"
+
+
+def test_a_folder_address_ending_in_a_slash_is_that_folder(site):
+    for path in ["/0/가요", "/0/files only/sub", "/0/with blank"]:
+        code, text = get(site, path)
+        assert code == 200, path
+        assert get(site, path + "/") == (code, text), path
+
+
+def test_wget_mirrors_a_folder_without_a_retry(site, tmp_path):
+    # The server says it closes each answer, so wget never waits on or retries a kept connection.
+    log = tmp_path / "wget.log"
+    run = subprocess.run(["wget", "-r", "-np", "-l", "3", "-nH", "--no-proxy", "--user=kim", "--password=kimpass",
+                          "--auth-no-challenge", "--tries=1", "-P", str(tmp_path / "got"), "-o", str(log),
+                          f"http://127.0.0.1:{site['port']}/0/{as_browser('가요')}/"], timeout=120)
+    text = log.read_text("utf-8", "replace")
+    assert run.returncode == 0, text[-3000:]
+    assert "Retrying" not in text and "No data received" not in text, text[-3000:]
+    assert list((tmp_path / "got").rglob("song.mp3")), text[-3000:]

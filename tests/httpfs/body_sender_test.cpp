@@ -74,9 +74,10 @@ struct Transfer {
   sx::SendBudget budget;
   sx::BodyPlan plan;
   std::vector<char> chunk;
+  uint64_t end = 0;  // a range's end; 0 = the file's
 
   int run(ScriptedClient& client) {
-    plan.size = client.file.size();
+    plan.size = end != 0 ? end : client.file.size();
     plan.start = client.clock;
     plan.budget = &budget;
     ++client.clock;  // the header went out first
@@ -95,6 +96,18 @@ TEST(BodySender, DeliversTheFileFromItsPositionThroughPartialAndRefusedSends) {
   EXPECT_EQ(t.connection.progress, 10000);
   EXPECT_GT(client.waits, 0);
   EXPECT_LE(client.longestWait, sx::kSendWaitMs);
+}
+
+TEST(BodySender, AClosedRangeEndsAtItsLastByteNotAtTheFilesEnd) {
+  ScriptedClient client(randomBytes(250000));
+  client.takes = 7000;
+  Transfer t;
+  t.plan.position = 1000;
+  t.end = 150001;
+  EXPECT_EQ(t.run(client), sx::kStatusSent);
+  EXPECT_TRUE(client.received == client.file.substr(1000, 149001));
+  EXPECT_EQ(t.connection.progress, 10000);
+  for (size_t asked : client.reads) EXPECT_LE(asked, 149001u);
 }
 
 TEST(BodySender, ReadsGrowForAFastClientAndStaySmallForASlowOrThrottledOne) {

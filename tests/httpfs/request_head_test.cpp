@@ -64,7 +64,8 @@ TEST(RequestHead, ErrorsAndEdgeValues) {
     HeadError error;
   } errors[] = {
       {"get / HTTP/1.0\r\n\r\n", HeadError::BadMethod},
-      {"HEAD / HTTP/1.0\r\n\r\n", HeadError::BadMethod},
+      {"HEAD / HTTP/1.0\r\n\r\n", HeadError::None},  // a standard client's look at the head only
+      {"PUT / HTTP/1.0\r\n\r\n", HeadError::BadMethod},
       {"GET  HTTP/1.0\r\n\r\n", HeadError::None},  // the URL is "HTTP/1.0": a path, not an error
       {"GET\r\n\r\n", HeadError::EmptyPath},
       {"GET /HOSTING/../Sonarix.INI HTTP/1.0\r\n\r\n", HeadError::Climbs},
@@ -73,6 +74,8 @@ TEST(RequestHead, ErrorsAndEdgeValues) {
       {"POST /SendReqSong.htm HTTP/1.0\r\n\r\n", HeadError::None},
   };
   for (const auto& c : errors) EXPECT_EQ(sx::parseRequestHead(c.request, 80).error, c.error) << c.request;
+  EXPECT_TRUE(sx::parseRequestHead("HEAD /a HTTP/1.1\r\n\r\n", 80).headOnly);
+  EXPECT_FALSE(sx::parseRequestHead("GET /a HTTP/1.1\r\n\r\n", 80).headOnly);
 
   const struct {
     const char* header;

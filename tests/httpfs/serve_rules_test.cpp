@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 namespace {
 
 TEST(ServeRules, PublicFilesNeverIncludeTheProgramsData) {
@@ -33,36 +36,56 @@ TEST(ServeRules, PublicFilesNeverIncludeTheProgramsData) {
   for (const auto& c : cases) EXPECT_EQ(sx::publicFileServable(c.path, c.mediaOnly), c.served) << c.path;
 }
 
-TEST(ServeRules, RangeGivesOurClientTheTailAndOthersAPartialAnswer) {
+TEST(ServeRules, RangeGivesOurClientTheTailAndOthersTheStandardAnswer) {
+  // The Range header as the request head reads it: a digits-only start, and the strict range.
+  const auto ask = [](const char* value) {
+    const sx::RequestHead head =
+        sx::parseRequestHead(std::string("GET /a HTTP/1.0\r\nRange: ") + value + "\r\n\r\n", 80);
+    return std::make_pair(head.rangeStart, head.range);
+  };
   const struct {
-    std::optional<uint64_t> start;
+    const char* range;  // nullptr: no Range line
     const char* agent;
     int code;
     uint64_t offset, length;
-    bool partial;
+    const char* contentRange;  // "" for none
   } cases[] = {
-      {std::nullopt, "Mozilla/5.0", 200, 0, 5000, false},
-      {1000, "Sonarix/3.21", 200, 1000, 4000, false},
-      {1000, "Wget/1.21", 206, 1000, 4000, true},
-      {0, "curl/8", 206, 0, 5000, true},
-      {4999, "curl/8", 206, 4999, 1, true},
-      {5000, "curl/8", 200, 5000, 0, false},
-      {9000, "Sonarix/3.21", 200, 5000, 0, false},
+      {nullptr, "Mozilla/5.0", 200, 0, 5000, ""},
+      {"bytes=1000-", "Sonarix/3.21", 200, 1000, 4000, ""},
+      {"bytes=9000-", "Sonarix/3.21", 200, 5000, 0, ""},
+      {"bytes=-500", "Sonarix/3.21", 200, 0, 5000, ""},  // our client never asks it: read as from 0
+      {"bytes=1000-", "Wget/1.21", 206, 1000, 4000, "1000-4999/5000"},
+      {"bytes=0-", "curl/8", 206, 0, 5000, "0-4999/5000"},
+      {"bytes=0-99", "curl/8", 206, 0, 100, "0-99/5000"},
+      {"bytes=4990-9999", "curl/8", 206, 4990, 10, "4990-4999/5000"},
+      {"bytes=4999-", "curl/8", 206, 4999, 1, "4999-4999/5000"},
+      {"bytes=-500", "curl/8", 206, 4500, 500, "4500-4999/5000"},
+      {"bytes=-9000", "curl/8", 206, 0, 5000, "0-4999/5000"},
+      {"bytes=5000-", "curl/8", 416, 5000, 0, "*/5000"},
+      {"bytes=-0", "curl/8", 416, 5000, 0, "*/5000"},
+      {"bytes=99-0", "curl/8", 200, 0, 5000, ""},          // malformed: the whole file
+      {"bytes=0-9,20-29", "curl/8", 200, 0, 5000, ""},     // a list: the whole file
+      {"items=5-", "curl/8", 200, 0, 5000, ""},
   };
   for (const auto& c : cases) {
-    const sx::RangePlan plan = sx::planRange(c.start, 5000, c.agent);
-    EXPECT_EQ(plan.code, c.code) << c.agent;
-    EXPECT_EQ(plan.offset, c.offset);
-    EXPECT_EQ(plan.length, c.length);
-    ASSERT_EQ(plan.range.has_value(), c.partial);
-    if (plan.range) {
-      EXPECT_EQ(plan.range->first, c.offset);
-      EXPECT_EQ(plan.range->last, 4999u);
-      EXPECT_EQ(plan.range->total, 5000u);
-    }
+    std::optional<uint64_t> start;
+    std::optional<sx::ByteRange> range;
+    if (c.range) std::tie(start, range) = ask(c.range);
+    const sx::RangePlan plan = sx::planRange(start, range, 5000, c.agent);
+    const std::string what = std::string(c.range ? c.range : "none") + " " + c.agent;
+    EXPECT_EQ(plan.code, c.code) << what;
+    EXPECT_EQ(plan.offset, c.offset) << what;
+    EXPECT_EQ(plan.length, c.length) << what;
+    std::string shown;
+    if (plan.range)
+      shown = plan.range->unsatisfied ? "*/" + std::to_string(plan.range->total)
+                                      : std::to_string(plan.range->first) + "-" + std::to_string(plan.range->last) +
+                                            "/" + std::to_string(plan.range->total);
+    EXPECT_EQ(shown, c.contentRange) << what;
   }
   // Sizes past 4 GiB keep every bit.
-  const sx::RangePlan big = sx::planRange(uint64_t{5} << 30, uint64_t{6} << 30, "curl/8");
+  const sx::RangePlan big = sx::planRange(uint64_t{5} << 30, sx::ByteRange{uint64_t{5} << 30, std::nullopt},
+                                          uint64_t{6} << 30, "curl/8");
   EXPECT_EQ(big.length, uint64_t{1} << 30);
   EXPECT_EQ(big.range->last, (uint64_t{6} << 30) - 1);
 }
