@@ -170,6 +170,7 @@ class Request {
     if (extension == "___") {
       const std::optional<ServedLocation> target = resolveLocationPath(locations, path);
       if (!target || target->verdict != PathVerdict::Ok) return reply(404);
+      setUser("WepUser");
       web_ = true;
       return file(target->real);
     }
@@ -186,10 +187,13 @@ class Request {
     }
     bool playRight = account->rights & kRightPlay, downloadRight = account->rights & kRightDownload;
     const std::string canonical = root ? std::string() : target->real;
+    const std::string ext(extensionOf(canonical));
+    FolderDecision playRules, downloadRules;
     if (!root) {
-      const std::string ext(extensionOf(canonical));
-      if (x_.users.folderRules(account->id, canonical, true, false, ext).denied) playRight = false;
-      if (x_.users.folderRules(account->id, canonical, false, false, ext).denied) downloadRight = false;
+      playRules = x_.users.folderRules(account->id, canonical, true, false, ext);
+      downloadRules = x_.users.folderRules(account->id, canonical, false, false, ext);
+      if (playRules.denied) playRight = false;
+      if (downloadRules.denied) downloadRight = false;
     }
     if (root || pathKindOf(canonical) != PathKind::File) {
       int sortState = account->sortState;
@@ -208,6 +212,10 @@ class Request {
     if (!head_.winamp()) playRight = false;
     if (!playRight && !downloadRight) return reply(401);
     play_ = playRight;
+    // A monthly quota counts a download here as it does in the client branch.
+    const FolderDecision& rules = play_ ? playRules : downloadRules;
+    if (rules.quotaFolder >= 0 && !x_.users.consumeQuota(account->id, rules, canonical)) return reply(401);
+    setUser("WepUser");  // the listing's files are recorded as the public ones are
     web_ = true;
     return file(canonical);
   }

@@ -60,6 +60,9 @@ def server(tmp_path_factory):
     (app / "HTTPFS" / "paced.bin").write_bytes(random.Random(17).randbytes(250000))
     shutil.copyfile(song, app / "webplay.mp3")  # the web-play folder is the program's own
     (base / "secret.txt").write_bytes(b"outside the shared folders")
+    (music / "quota").mkdir()
+    for name in "abcd":
+        (music / "quota" / f"{name}.mp3").write_bytes(b"\xff\xfb\x90\x00" * 256)
     port = gui.free_port()
     folder = gui.win_path(music)
     write_ini(app / "sonarix.INI", {
@@ -69,7 +72,10 @@ def server(tmp_path_factory):
         # play, download and the web listing
         "RegistUserList": {"0": "kim kimpass 131 0 -1 0 0 0 0 0 기본검색|시험 계정",
                            "1": "op oppass 2048 0 -1 0 0 0 0 0 기본검색|새로고침 계정",  # refresh only
-                           "2": "cast castpass 8 0 -1 0 0 0 0 0 기본검색|방송 제어", "3": ""},
+                           "2": "cast castpass 8 0 -1 0 0 0 0 0 기본검색|방송 제어",
+                           # the web listing and downloads, three a month from the quota folder
+                           "3": "lim limpass 130 0 -1 0 0 0 0 0 기본검색|한도 계정",
+                           "3_0": "2 3 3|" + gui.win_path(music / "quota"), "4": ""},
     })
     program = gui.start_program(app / "sonarix.exe", cwd=app)
     try:
@@ -237,6 +243,12 @@ def test_refusals_a_browser_can_act_on(server):
     status, headers, _ = curl(server, "/RefreshDrive.cmd?User=kim", "-A", OURS)  # kim may not refresh
     assert status == "HTTP/1.0 401 Not Allow Requst" and "WWW-authenticate" not in headers
     assert curl(server, "/favicon.ico")[0] == "HTTP/1.0 404 Object Not Found"
+
+
+def test_the_monthly_quota_counts_downloads_through_the_listing(server):
+    lim = ["-u", "lim:limpass", "--interface", "127.0.0.5"]
+    codes = [curl(server, f"/0/quota/{name}.mp3", *lim)[0] for name in "abcd"]
+    assert codes == ["HTTP/1.0 200 OK"] * 3 + ["HTTP/1.0 401 Not Allow Requst"], codes
 
 
 def test_keep_alive_answers_two_requests_on_one_connection(server):
