@@ -321,7 +321,7 @@ class Request {
     const std::string ext(extensionOf(real));
     const FolderDecision decision = x_.users.folderRules(account.id, real, play_, cede_, ext);
     if (decision.denied) return reply(401);
-    if (account.viewMini) viewMini_ = account.viewMini;
+    viewMini_ = account.viewMini;  // of its last login: 0 asks for the plain icy-url scheme
     if (x_.connections.countUserTransfers(x_.connection.clientAddress, account.id, play_) != 0) return reply(kReplyOneFileAtATime);
     if (decision.quotaFolder >= 0 && !x_.users.consumeQuota(account.id, decision, real)) return reply(401);
     return file(real);

@@ -20,6 +20,9 @@
 #include "core/wintext_win.h"
 #include "ftp/ftp_server_win.h"
 #include "httpfs/http_server_win.h"
+#include "httpfs/window_title.h"
+#include "net/http_checks.h"
+#include "net/http_client_win.h"
 #include "net/internet_probe.h"
 #include "net/own_addresses.h"
 #include "serving/server_settings.h"
@@ -205,6 +208,14 @@ BOOL initMainWindow(HWND dialog) {
   // 8. The HTTP and FTP servers when online and SupportHttpFg is set; the property tells whether
   // the HTTP server listens.
   const bool online = internetAvailable && settings.readInt("Config", "SupportHttpFg", 0) != 0;
+  // The public address fills the FTP server's passive answers and the title; without an
+  // address-echo host nothing is contacted.
+  if (online) lookupPublicAddress(dialog, addressEchoHost(settings));
+  if (online && !publicAddress().empty()) {
+    wchar_t title[256] = {};
+    GetWindowTextW(dialog, title, 256);
+    SetWindowTextW(dialog, toWide(titleWithState(fromWide(title), true, publicAddress())).c_str());
+  }
   const bool serving = online && startHttpServer({dialog, kMsgServerAccept, serverSettings().uploadPortNo,
                                                   &shellFlags().listBuildRunning,
                                                   [] { return mainState().chatWindow.load() != nullptr; }});

@@ -224,6 +224,16 @@ TEST_F(SessionTest, AFileAnswerNamesTheCanonicalPathAndTheAccount) {
   EXPECT_EQ(list.path.rfind("D:\\Sonarix\\", 0), 0u) << list.path;
 }
 
+TEST_F(SessionTest, AFileGoesOutWithTheViewMiniOfTheLastLogin) {
+  for (int viewMini : {0, 1, 0}) {
+    const std::string query = "User=kim&Psw=pw&ViewMini=" + std::to_string(viewMini);
+    ASSERT_EQ(ask("127.0.0.1", "login.htm", query.c_str()).code, 200);
+    const HttpAnswer answer = ask("127.0.0.1", "D:\\MP3\\Free\\a.mp3", "User=kim");
+    ASSERT_EQ(answer.kind, HttpAnswer::Kind::File);
+    EXPECT_EQ(answer.viewMini, viewMini);
+  }
+}
+
 TEST_F(SessionTest, PlayersWithoutALoginGetOnlyPublicWebPlayMedia) {
   server_.webPlayFolder = "D:\\Sonarix\\";
   const struct {
