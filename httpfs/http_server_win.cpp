@@ -58,6 +58,7 @@ struct ServerState {
   // The budget all unthrottled-by-connection downloads share.
   SendBudget budget;
   std::atomic<int> activeTransfers{0};
+  bool recordsShown = false;  // the administration window lists them (interface thread only)
 };
 
 ServerState& server() {
@@ -395,7 +396,12 @@ void acceptHttpConnection() {
 }
 
 void purgeHttpConnections(bool force) {
-  if (ConnectionStore* store = httpConnections()) store->purge(force, server().snapshot.deleteUploadOk);
+  // Ended records are kept only for a window that shows them; without one they would pile up
+  // and slow every look at the list.
+  const bool shown = server().recordsShown;
+  if (ConnectionStore* store = httpConnections()) store->purge(force || !shown, server().snapshot.deleteUploadOk);
 }
+
+void showHttpConnections(bool shown) { server().recordsShown = shown; }
 
 }  // namespace sx

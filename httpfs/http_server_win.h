@@ -29,8 +29,11 @@ bool httpServerRunning();
 // The accept notice: takes one connection and starts its thread, counted before it starts.
 void acceptHttpConnection();
 
-// Timer 2: drops the ended records that are done (all ended ones when forced).
+// Timer 2: drops the ended records that are done (all ended ones when forced, or while no
+// window shows them).
 void purgeHttpConnections(bool force);
+// The administration window tells whether it lists the records.
+void showHttpConnections(bool shown);
 
 // Null while the server is off.
 ConnectionStore* httpConnections();
