@@ -16,8 +16,11 @@ enum class ChatBanAdd {
   Added,
   AlreadyThere,  // an entry with the same id, case ignored
   Refused,       // a byte below 32 (a settings line must stay one line), or not written
+  Full,          // the list holds limit entries already
 };
-// Adds entry at the end of the list unless its id is there already; an empty text follows it.
-ChatBanAdd addChatBan(Settings& settings, std::string_view entry);
+inline constexpr int kDefaultChatBanLimit = 500;
+// Adds entry at the end of the list unless its id is there already or the list is full; an empty
+// text follows it.
+ChatBanAdd addChatBan(Settings& settings, std::string_view entry, int limit = kDefaultChatBanLimit);
 
 }  // namespace sx

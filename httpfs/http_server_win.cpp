@@ -356,6 +356,7 @@ bool startHttpServer(const HttpServerStart& start) {
   snapshot.limitUpSpeed = config.limitUpSpeed;
   snapshot.makeLog = config.makeDownloadLog != 0;
   snapshot.deleteUploadOk = config.deleteUploadOk != 0;
+  snapshot.chatBanLimit = config.chatBanLimit;
   if (!s.connections) s.connections = std::make_unique<ConnectionStore>(transferRegistry()->lock);
   // Every local address unless the operator names one (the demo keeps to loopback); a named
   // address that does not read is not widened to all of them.

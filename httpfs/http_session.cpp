@@ -306,7 +306,11 @@ class Request {
   // "ForbidPerson.cmd": the id joins the chat ban list, which the picked chat window then gets.
   HttpAnswer forbidPerson() {
     const std::string entry = queryText(head_.query, "ForbidPerson", 111);
-    if (!entry.empty() && addChatBan(x_.settings, entry) == ChatBanAdd::Refused) return reply(400);
+    if (!entry.empty()) {
+      const ChatBanAdd added = addChatBan(x_.settings, entry, server_.chatBanLimit);
+      if (added == ChatBanAdd::Refused) return reply(400);
+      if (added == ChatBanAdd::Full) return text(400, kChatBanFullText);
+    }
     if (!server_.chatWindowPicked || !server_.chatWindowPicked()) return text(kReplyNotSupported, kChatNotReadyText, "NotReady");
     HttpAnswer answer = reply(200);
     answer.shell = ShellRequest::ChatBanList;

@@ -28,6 +28,7 @@ struct HttpServerSnapshot {
   int limitUpSpeed = 0;
   bool makeLog = false;
   bool deleteUploadOk = false;
+  int chatBanLimit = 500;
   const std::atomic<bool>* listBuildRunning = nullptr;  // "RefreshDrive.cmd" answers busy while set
   std::function<bool()> chatWindowPicked;               // "ForbidPerson.cmd" needs a chat window
 };

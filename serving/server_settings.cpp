@@ -20,6 +20,7 @@ const Row kRows[] = {
     {"MakeDownloadLogFg", Number{&ServerSettings::makeDownloadLog, 0}},
     {"ServerBindAddress", Text{&ServerSettings::bindAddress, 16}},
     {"IcyUrl", Text{&ServerSettings::icyUrl, 520}},
+    {"ChatBanLimit", Number{&ServerSettings::chatBanLimit, 500, 1, 100000}},
 };
 
 }  // namespace

@@ -36,4 +36,15 @@ TEST(ChatBanList, AddsNewIdsAtTheEndOnly) {
   EXPECT_FALSE(s.value("Config", "Evil").has_value());
 }
 
+TEST(ChatBanList, AFullListTakesNoMoreButStillKnowsItsIds) {
+  sxtest::TempFolder dir("chat_ban_full");
+  sx::Settings s(dir.file("s.INI"));
+  EXPECT_EQ(sx::addChatBan(s, "a", 2), sx::ChatBanAdd::Added);
+  EXPECT_EQ(sx::addChatBan(s, "b", 2), sx::ChatBanAdd::Added);
+  EXPECT_EQ(sx::addChatBan(s, "c", 2), sx::ChatBanAdd::Full);
+  EXPECT_EQ(sx::addChatBan(s, "A", 2), sx::ChatBanAdd::AlreadyThere);
+  char out[8];
+  EXPECT_EQ(s.readTextAt("ForbidPerson", 2, out, sizeof out), 0u);
+}
+
 }  // namespace

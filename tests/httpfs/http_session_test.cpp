@@ -198,6 +198,13 @@ TEST_F(SessionTest, BusyAndNotReadyAnswersCarryTheirTexts) {
 
   answer = ask("127.0.0.2", "RemFileMan.cmd");
   EXPECT_EQ(answer.body, sx::kNotReadyText);
+
+  // The ban list stops at its limit with a text that says why.
+  server_.chatBanLimit = 1;
+  answer = ask("127.0.0.3", "ForbidPerson.cmd", "ForbidPerson=worse");
+  EXPECT_EQ(answer.code, 400);
+  EXPECT_EQ(answer.body, sx::kChatBanFullText);
+  EXPECT_EQ(ask("127.0.0.3", "ForbidPerson.cmd", "ForbidPerson=BAD").code, 200);  // already there
 }
 
 TEST_F(SessionTest, LoginsAnswerWithTheirCodes) {
