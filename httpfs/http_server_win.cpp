@@ -37,7 +37,6 @@
 #include "net/http_date.h"
 #include "net/internet_probe.h"
 #include "net/power_off.h"
-#include "net/transfer_registry.h"
 #include "net/winsock_win.h"
 #include "serving/password_hash.h"
 #include "serving/server_log.h"
@@ -818,7 +817,7 @@ void serveConnection(std::shared_ptr<HttpConnection> connection, ConnectionStore
 
 bool startHttpServer(const HttpServerStart& start) {
   ServerState& s = server();
-  if (s.listener != kNoSocket || !transferRegistry()) return false;
+  if (s.listener != kNoSocket) return false;
   Settings& settings = programSettings();
   programUsers().loadUsers(settings, true);
   const ServerSettings& config = serverSettings();
@@ -840,7 +839,7 @@ bool startHttpServer(const HttpServerStart& start) {
   s.limitUpSpeed = config.limitUpSpeed;
   s.makeLog = config.makeDownloadLog != 0;
   s.deleteUploadOk = config.deleteUploadOk != 0;
-  if (!s.connections) s.connections = std::make_unique<ConnectionStore>(transferRegistry()->lock);
+  if (!s.connections) s.connections = std::make_unique<ConnectionStore>();
   // Every local address unless the operator names one (the demo keeps to loopback); a named
   // address that does not read is not widened to all of them.
   uint32_t address = 0;

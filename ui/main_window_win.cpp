@@ -20,6 +20,7 @@
 #include "core/wintext_win.h"
 #include "ftp/ftp_server_win.h"
 #include "httpfs/http_server_win.h"
+#include "net/download_manager_win.h"
 #include "net/internet_probe.h"
 #include "net/own_addresses.h"
 #include "serving/server_settings.h"
@@ -187,8 +188,9 @@ BOOL initMainWindow(HWND dialog) {
   loadGeneralSettings(settings);
   // 4. The system menu.
   extendSystemMenu(dialog);
-  // 5. The locks (the entry point made them already, before its first download).
+  // 5. The shared stores (the entry point made them already, before its first download).
   openSharedLocks();
+  openDownloadManager();
   wireDownloadFinish(dialog);
   // 6. The search form as it was left.
   restoreSearchForm(dialog);
