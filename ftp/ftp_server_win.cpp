@@ -111,14 +111,6 @@ std::string outcomeReply(Outcome outcome) {
   return std::string(kFtpTransferAborted);
 }
 
-std::string serverLogPath() {
-  std::string path = executablePath();
-  const size_t dot = path.rfind('.');
-  const size_t slash = path.rfind('\\');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
-  return path + ".LOG";
-}
-
 class Transfer {
  public:
   Transfer(FtpConnection& connection, HANDLE stop) : c_(connection), stop_(stop) {}
@@ -248,7 +240,7 @@ std::string Transfer::download(Channel& channel) {
     measure(start, position, size);
   }
   file.close();
-  if (outcome == Outcome::Success) writeServiceLog(serverLogPath(), c_.session.user, c_.clientText, path);
+  if (outcome == Outcome::Success) writeServiceLog(c_.session.user, c_.clientText, path);
   return outcomeReply(outcome);
 }
 

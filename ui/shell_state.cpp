@@ -2,6 +2,7 @@
 
 #include "catalog/list_builder.h"
 #include "catalog/search_state.h"
+#include "core/fsys.h"
 #include "pages/song_text_cache.h"
 #include "serving/server_log.h"
 
@@ -14,7 +15,7 @@ ShellFlags& shellFlags() {
 }
 
 void openSharedLocks() {
-  openServerLog();
+  openServerLog(serverLogPathFor(executablePath()));
   openSongTextCache();
 }
 
