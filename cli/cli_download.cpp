@@ -71,8 +71,7 @@ bool parseDownloadArgs(const std::vector<std::string>& args, DownloadOptions& op
 
 int runDownloads(const DownloadOptions& options, const DownloadPlatform& platform, const TextSink& out,
                  const TextSink& err) {
-  std::mutex lock;
-  DownloadQueue queue(lock);
+  DownloadQueue queue;
   bool refused = false;
   for (const std::string& url : options.urls) {
     std::optional<std::string> target = downloadTarget(url, options.folder, options.levels);

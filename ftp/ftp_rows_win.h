@@ -1,5 +1,5 @@
 // The FTP connections as rows of a list view shared with the HTTP server's rows: each FTP row
-// carries its connection record as item data and reads "FTP" in its seventh column.
+// carries its connection's id as item data and reads "FTP" in its seventh column.
 #pragma once
 #include <windows.h>
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "core/fsys.h"
 #include "core/run_state.h"
 #include "core/settings.h"
+#include "ftp/ftp_connections.h"
 #include "ftp/ftp_listing.h"
 #include "ftp/ftp_replies.h"
 #include "ftp/ftp_session.h"
@@ -23,6 +24,7 @@
 #include "serving/server_log.h"
 #include "serving/server_messages.h"
 #include "serving/server_settings.h"
+#include "serving/session_registry.h"
 #include "serving/user_store.h"
 
 namespace sx {
@@ -37,27 +39,45 @@ constexpr size_t kTransferPiece = 4 * 1024 * 1024;
 constexpr size_t kFirstPiece = 64 * 1024;
 constexpr uint32_t kDataWaitMs = 10000;    // without progress, and for the data connection
 
-struct FtpConnection {
+// What the server read from the settings file when it started; the threads read only this.
+struct FtpSnapshot {
+  FtpSettings settings;
+  uint32_t bindAddress = 0;  // the servers' ServerBindAddress; 0 = every local address
+  std::string greeting;
+};
+
+// The event a connection thread waits on beside its sockets: set by the server's stop, and by
+// the session registry when the account is deleted or expires. Shared with every ender, so it
+// is closed only once nothing can set it any more.
+struct EndEvent {
+  HANDLE handle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  EndEvent() = default;
+  EndEvent(const EndEvent&) = delete;
+  EndEvent& operator=(const EndEvent&) = delete;
+  ~EndEvent() {
+    if (handle) CloseHandle(handle);
+  }
+  void set() const { SetEvent(handle); }
+};
+
+// One control connection, owned by its thread; the store sees its transfer counters (FtpMeter).
+struct FtpConnection : FtpMeter {
+  int id = 0;
   SOCKET control = kNoSocket;
   SOCKET passive = kNoSocket;
   uint32_t clientAddress = 0;
   std::string clientText;
   int dataPort = 0;
   FtpSession session;
-  // What the status rows show of the session, written under the server's lock.
-  std::string shownUser, shownTarget;
-  FtpCommand shownCommand = FtpCommand::Noop;
-  // Progress of the last transfer, read by the status rows without the lock.
-  std::atomic<uint32_t> bytes{0}, speed{0}, progress{0}, timeLeft{0};
+  std::shared_ptr<const FtpSnapshot> config;
+  std::shared_ptr<const EndEvent> end;
 };
 
 struct FtpServer {
-  std::mutex lock;  // the list, its count and the data ports
-  std::list<std::unique_ptr<FtpConnection>> connections;
-  FtpSettings settings;
-  uint32_t bindAddress = 0;  // the servers' ServerBindAddress; 0 = every local address
-  std::string greeting;
-  HANDLE stop = nullptr;  // kept until the last connection thread has ended
+  std::mutex lock;  // started, the stop event and the listener's flag
+  FtpConnections connections;
+  std::shared_ptr<const FtpSnapshot> config;  // set before the listener starts
+  HANDLE stop = nullptr;  // the listener's; closed by the listener once the last connection has gone
   bool listenerRunning = false;
   bool started = false;
 };
@@ -109,14 +129,6 @@ std::string outcomeReply(Outcome outcome) {
     case Outcome::SocketError: break;
   }
   return std::string(kFtpTransferAborted);
-}
-
-std::string serverLogPath() {
-  std::string path = executablePath();
-  const size_t dot = path.rfind('.');
-  const size_t slash = path.rfind('\\');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
-  return path + ".LOG";
 }
 
 class Transfer {
@@ -248,7 +260,7 @@ std::string Transfer::download(Channel& channel) {
     measure(start, position, size);
   }
   file.close();
-  if (outcome == Outcome::Success) writeServiceLog(serverLogPath(), c_.session.user, c_.clientText, path);
+  if (outcome == Outcome::Success) writeServiceLog(c_.session.user, c_.clientText, path);
   return outcomeReply(outcome);
 }
 
@@ -330,19 +342,16 @@ uint32_t passiveAddress(SOCKET control) {
 }
 
 // One command line; false when the connection ends.
-bool executeLine(FtpConnection& c, HANDLE stop, std::string_view line) {
+bool executeLine(FtpConnection& c, SessionHold& registered, std::string_view line) {
+  HANDLE stop = c.end->handle;
   c.bytes = 0;
   c.speed = 0;
   c.progress = 0;
   c.timeLeft = 0;
   const FtpContext context{programUsers(), currentLocalTime()};
   const FtpStep step = executeFtpLine(c.session, context, line);
-  {
-    std::lock_guard<std::mutex> guard(server().lock);
-    c.shownUser = c.session.user;
-    c.shownTarget = c.session.target;
-    c.shownCommand = c.session.command;
-  }
+  server().connections.update(c.id, c.session.user, c.session.target, c.session.command);
+  registered.follow(ftpLoggedIn(c.session) ? std::string_view(c.session.user) : std::string_view());
   switch (step.action) {
     case FtpAction::None: break;
     case FtpAction::Close:
@@ -354,7 +363,7 @@ bool executeLine(FtpConnection& c, HANDLE stop, std::string_view line) {
       c.session.passiveOpen = false;
       break;
     case FtpAction::OpenPassive: {
-      if (c.passive == kNoSocket) c.passive = openListener(nullptr, server().bindAddress, c.dataPort, 0);
+      if (c.passive == kNoSocket) c.passive = openListener(nullptr, c.config->bindAddress, c.dataPort, 0);
       if (c.passive == kNoSocket) {
         sendControl(c, kFtpNoDataConnection);
         return true;
@@ -375,9 +384,9 @@ bool executeLine(FtpConnection& c, HANDLE stop, std::string_view line) {
   return true;
 }
 
-void serveConnection(FtpConnection& c, HANDLE stop) {
-  FtpServer& s = server();
-  sendControl(c, s.greeting);
+void serveConnection(FtpConnection& c, SessionHold& registered) {
+  HANDLE stop = c.end->handle;
+  sendControl(c, c.config->greeting);
   HANDLE event = createSocketEvent();
   if (!event || selectEvents(c.control, event, FD_READ | FD_CLOSE) != 0) {
     closeSocketEvent(event);
@@ -392,7 +401,7 @@ void serveConnection(FtpConnection& c, HANDLE stop) {
       std::string line = pending.substr(0, end);
       pending.erase(0, end + 1);
       if (const size_t cr = line.find('\r'); cr != std::string::npos) line.resize(cr);
-      if (!executeLine(c, stop, line)) {
+      if (!executeLine(c, registered, line)) {
         closeSocketEvent(event);
         return;
       }
@@ -406,7 +415,7 @@ void serveConnection(FtpConnection& c, HANDLE stop) {
     const int error = received == 0 ? 0 : lastSocketError();
     if (received < 0 && error == kWouldBlock && (channel.seen & FD_CLOSE) == 0) {
       channel.seen = 0;
-      if (channel.wait(static_cast<uint32_t>(s.settings.idleTimeoutMs)) != SocketWait::Ready) break;
+      if (channel.wait(static_cast<uint32_t>(c.config->settings.idleTimeoutMs)) != SocketWait::Ready) break;
       continue;
     }
     if (received < 0 && error != kWouldBlock) debugLog("FTPs recv() error #%d, line #%d\r\n", error, 1339);
@@ -416,49 +425,56 @@ void serveConnection(FtpConnection& c, HANDLE stop) {
   closeSocketEvent(event);
 }
 
-// The first port of the range that no connection holds; called under the lock.
-int freeDataPort(const FtpServer& s) {
-  for (int port = s.settings.dataPortStart; port <= s.settings.dataPortEnd(); ++port) {
-    bool taken = false;
-    for (const auto& c : s.connections) taken = taken || c->dataPort == port;
-    if (!taken) return port;
+void connectionThread(std::shared_ptr<FtpConnection> c) {
+  {
+    // Registered while logged in, so that deleting or expiring the account ends the connection.
+    SessionHold registered(programSessions(), [end = c->end] { end->set(); });
+    serveConnection(*c, registered);
   }
-  return s.settings.dataPortStart;
-}
-
-void connectionThread(FtpConnection* c, HANDLE stop) {
-  serveConnection(*c, stop);
   closeSocketIfOpen(c->passive);
   closeSocketIfOpen(c->control);
-  FtpServer& s = server();
-  std::lock_guard<std::mutex> guard(s.lock);
-  s.connections.remove_if([c](const std::unique_ptr<FtpConnection>& p) { return p.get() == c; });
+  server().connections.remove(c->id);
 }
 
-// The count is taken under the lock at accept, so two quick clients cannot both take the last place.
+void refuse(SOCKET& socket) {
+  sendText(socket, kFtpBusy, 2000);
+  closeSocketIfOpen(socket);
+}
+
 void admit(SOCKET socket, uint32_t address) {
   FtpServer& s = server();
-  std::unique_lock<std::mutex> guard(s.lock);
-  if (!acceptsConnections(runState()) ||
-      static_cast<int>(s.connections.size()) >= s.settings.maxConnections) {
-    guard.unlock();
-    sendText(socket, kFtpBusy, 2000);
-    closeSocketIfOpen(socket);
+  const FtpSettings& settings = s.config->settings;
+  auto c = std::make_shared<FtpConnection>();
+  auto end = std::make_shared<const EndEvent>();
+  std::optional<FtpConnectionRecord> record;
+  if (acceptsConnections(runState()) && end->handle)
+    record = s.connections.add(settings.maxConnections, settings.dataPortStart, settings.maxConnections, c,
+                               [end] { end->set(); });
+  if (!record) {
+    refuse(socket);
     return;
   }
-  auto record = std::make_unique<FtpConnection>();
-  record->control = socket;
-  record->clientAddress = address;
-  record->clientText = peerAddressText(socket);
-  record->dataPort = freeDataPort(s);
-  FtpConnection* c = record.get();
-  s.connections.push_back(std::move(record));
-  std::thread(connectionThread, c, s.stop).detach();
+  c->id = record->id;
+  c->dataPort = record->dataPort;
+  c->control = socket;
+  c->clientAddress = address;
+  c->clientText = peerAddressText(socket);
+  c->config = s.config;
+  c->end = end;
+  // A stop that came while the record was being added did not see it.
+  if (WaitForSingleObject(s.stop, 0) == WAIT_OBJECT_0) end->set();
+  try {
+    std::thread(connectionThread, c).detach();
+  } catch (const std::system_error&) {
+    // No thread for this one: it is refused and gives its place back; the server goes on.
+    s.connections.remove(c->id);
+    refuse(c->control);
+  }
 }
 
 void listenerThread() {
   FtpServer& s = server();
-  SOCKET listener = openListener(nullptr, s.bindAddress, s.settings.controlPort, 0);
+  SOCKET listener = openListener(nullptr, s.config->bindAddress, s.config->settings.controlPort, 0);
   HANDLE event = listener != kNoSocket ? createSocketEvent() : nullptr;
   if (event && selectEvents(listener, event, FD_ACCEPT) == 0) {
     while (waitSocketOrStop(event, s.stop, INFINITE) == SocketWait::Ready) {
@@ -479,19 +495,12 @@ void listenerThread() {
   }
   closeSocketIfOpen(listener);
   closeSocketEvent(event);
-  // The connection threads wait on the stop event too: it lives until the last one has ended.
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> guard(s.lock);
-      if (s.connections.empty()) {
-        CloseHandle(s.stop);
-        s.stop = nullptr;
-        s.listenerRunning = false;
-        return;
-      }
-    }
-    Sleep(50);
-  }
+  // No connection is added once the listener has ended: the list only shrinks.
+  while (!s.connections.empty()) Sleep(50);
+  std::lock_guard<std::mutex> guard(s.lock);
+  CloseHandle(s.stop);
+  s.stop = nullptr;
+  s.listenerRunning = false;
 }
 
 }  // namespace
@@ -501,12 +510,13 @@ void startFtpServer(Settings& settings) {
   std::lock_guard<std::mutex> guard(s.lock);
   if (s.started) return;
   s.started = true;
-  if (programUsers().size() == 0) programUsers().loadUsers(settings, false);
-  s.settings = loadFtpSettings(settings);
+  auto config = std::make_shared<FtpSnapshot>();
+  config->settings = loadFtpSettings(settings);
   // As the HTTP server: a named address that does not read is not widened to all of them.
   const std::string& bind = loadServerSettings(settings).bindAddress;
-  if (!bind.empty() && !parseDottedAddress(bind, &s.bindAddress)) return;
-  s.greeting = ftpGreeting(loadServerMessages(settings).serverMsg);
+  if (!bind.empty() && !parseDottedAddress(bind, &config->bindAddress)) return;
+  config->greeting = ftpGreeting(loadServerMessages(settings).serverMsg);
+  s.config = std::move(config);
   s.stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!s.stop) return;
   s.listenerRunning = true;
@@ -515,23 +525,27 @@ void startFtpServer(Settings& settings) {
 
 void stopFtpServer() {
   FtpServer& s = server();
-  std::lock_guard<std::mutex> guard(s.lock);
-  if (s.stop) SetEvent(s.stop);
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.stop) SetEvent(s.stop);
+  }
+  s.connections.endAll();
 }
 
 bool ftpServerStopped() {
   FtpServer& s = server();
-  std::lock_guard<std::mutex> guard(s.lock);
-  return !s.listenerRunning && s.connections.empty();
+  bool listening = false;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    listening = s.listenerRunning;
+  }
+  return !listening && s.connections.empty();
 }
 
 std::vector<FtpStatus> ftpConnectionStatus() {
-  FtpServer& s = server();
-  std::lock_guard<std::mutex> guard(s.lock);
   std::vector<FtpStatus> rows;
-  for (const auto& c : s.connections)
-    rows.push_back({c.get(), c->shownUser, c->shownTarget, c->shownCommand, c->bytes, c->speed, c->progress,
-                    c->timeLeft});
+  for (const FtpConnectionRecord& r : server().connections.snapshot())
+    rows.push_back({r.id, r.user, r.target, r.command, r.bytes, r.speed, r.progress, r.timeLeft});
   return rows;
 }
 

@@ -9,14 +9,14 @@ namespace sx {
 
 class Settings;
 
-// Reads the settings and starts the listener; nothing when the server was started before.
-// The accounts are read from settings when the program's list is still empty.
+// Reads the settings once and starts the listener; nothing when the server was started before.
+// The accounts are the program's list, which the shell has loaded.
 void startFtpServer(Settings& settings);
-// Signals the stop event: every wait of the server ends at once.
+// Signals the stop events: every wait of the server ends at once.
 void stopFtpServer();
 // True when the listener has ended and no connection is left.
 bool ftpServerStopped();
-// The connections for the administration window's list, copied under the server's lock.
+// The connections for the administration window's list, copied under the connection store's lock.
 std::vector<FtpStatus> ftpConnectionStatus();
 
 }  // namespace sx

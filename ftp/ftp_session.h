@@ -52,6 +52,11 @@ bool checkFtpLogin(const FtpContext& context, std::string_view user, std::string
 // One control line (without its line feed).
 FtpStep executeFtpLine(FtpSession& session, const FtpContext& context, std::string_view line);
 
+// The session has passed USER and PASS (and not gone back with REIN or a new USER).
+inline bool ftpLoggedIn(const FtpSession& session) {
+  return session.state != FtpState::AwaitingUser && session.state != FtpState::AwaitingPassword;
+}
+
 // After any data transfer: no restart offset, logged in.
 void endFtpTransfer(FtpSession& session);
 

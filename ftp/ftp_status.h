@@ -8,9 +8,9 @@
 
 namespace sx {
 
-// One connection's fields, copied under the server's lock.
+// One connection's fields, copied under the connection store's lock.
 struct FtpStatus {
-  const void* record = nullptr;  // identifies the row across updates
+  int id = 0;                    // the connection's; identifies the row across updates
   std::string user;
   std::string target;            // physical path of the last path argument
   FtpCommand command = FtpCommand::Noop;

@@ -94,6 +94,16 @@ bool ConnectionStore::exists(int id) const {
   return std::any_of(entries_.begin(), entries_.end(), [id](const Entry& entry) { return entry.connection->id == id; });
 }
 
+bool ConnectionStore::abort(int id) {
+  std::lock_guard<std::mutex> hold(lock_);
+  for (Entry& entry : entries_) {
+    if (entry.connection->id != id) continue;
+    entry.connection->abort = true;
+    return true;
+  }
+  return false;
+}
+
 std::vector<ConnectionView> ConnectionStore::snapshot() const {
   std::lock_guard<std::mutex> hold(lock_);
   std::vector<ConnectionView> views;

@@ -1,6 +1,6 @@
 // The HTTP server's live connections. The list and the text fields of its records are guarded
-// by the lock it is given (the transfer registry's, shared with the download counters); the
-// number fields are atomics that the connection's own thread writes and others read as they are.
+// by the store's own lock; the number fields are atomics that the connection's own thread writes
+// and others read as they are.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -53,7 +53,7 @@ struct ConnectionView {
 
 class ConnectionStore {
  public:
-  explicit ConnectionStore(std::mutex& lock) : lock_(lock) {}
+  ConnectionStore() = default;
   ConnectionStore(const ConnectionStore&) = delete;
   ConnectionStore& operator=(const ConnectionStore&) = delete;
 
@@ -73,6 +73,9 @@ class ConnectionStore {
   // Same address, user id ignoring case, sending for play (6) or for download (5).
   int countUserTransfers(std::string_view clientAddress, std::string_view userId, bool play) const;
   bool exists(int id) const;
+  // Asks the connection of id to stop (its abort flag); false when no record has that id. Does
+  // not block, so it may serve as the session registry's ender of an account's connection.
+  bool abort(int id);
   std::vector<ConnectionView> snapshot() const;
 
  private:
@@ -83,7 +86,7 @@ class ConnectionStore {
   Entry* find(const HttpConnection& connection);
   const Entry* find(const HttpConnection& connection) const;
 
-  std::mutex& lock_;
+  mutable std::mutex lock_;
   std::vector<Entry> entries_;
   int nextId_ = 1;
 };

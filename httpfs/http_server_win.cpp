@@ -32,7 +32,6 @@
 #include "net/http_date.h"
 #include "net/internet_probe.h"
 #include "net/power_off.h"
-#include "net/transfer_registry.h"
 #include "net/winsock_win.h"
 #include "serving/server_log.h"
 #include "serving/server_messages.h"
@@ -53,7 +52,6 @@ struct ServerState {
   SOCKET listener = kNoSocket;
   HWND window = nullptr;
   HttpServerSnapshot snapshot;  // read by the connection threads, fixed while the server runs
-  std::string logPath;
   std::unique_ptr<ConnectionStore> connections;
   // The budget all unthrottled-by-connection downloads share.
   SendBudget budget;
@@ -69,19 +67,6 @@ ServerState& server() {
 std::string httpDateNow() { return formatHttpDate(calendarOfFileTime(currentFileTime())); }
 
 
-
-// A transfer known to the session registry for as long as it runs.
-class SessionEntry {
- public:
-  SessionEntry(std::string_view userId, SessionRegistry::Ender end)
-      : token_(programSessions().add(userId, std::move(end))) {}
-  SessionEntry(const SessionEntry&) = delete;
-  SessionEntry& operator=(const SessionEntry&) = delete;
-  ~SessionEntry() { programSessions().remove(token_); }
-
- private:
-  int token_;
-};
 
 // What the shell does for a request once its answer went out.
 void carryOutShell(ShellRequest request) {
@@ -278,9 +263,10 @@ class Session {
     }
     ++server().activeTransfers;
     // Removing the account ends the transfer; the ender may run after the record is gone.
-    const SessionEntry session(store_.userId(c_), [record = record_] {
+    SessionHold session(programSessions(), [record = record_] {
       if (const std::shared_ptr<HttpConnection> connection = record.lock()) connection->abort = true;
     });
+    session.follow(store_.userId(c_));
     FileSend send;
     send.socket = socket_;
     send.file = &file;
@@ -310,7 +296,7 @@ class Session {
     entry.address = c_.clientAddress;
     entry.play = answer.play;
     entry.path = answer.path;
-    appendServerLog(server().logPath, entry);
+    appendServerLog(entry);
   }
 
   std::weak_ptr<HttpConnection> record_;
@@ -335,9 +321,8 @@ void serveConnection(std::shared_ptr<HttpConnection> connection, ConnectionStore
 
 bool startHttpServer(const HttpServerStart& start) {
   ServerState& s = server();
-  if (s.listener != kNoSocket || !transferRegistry()) return false;
+  if (s.listener != kNoSocket) return false;
   Settings& settings = programSettings();
-  programUsers().loadUsers(settings, true);
   const ServerSettings& config = serverSettings();
   s.window = start.window;
   HttpServerSnapshot& snapshot = s.snapshot;
@@ -348,8 +333,6 @@ bool startHttpServer(const HttpServerStart& start) {
   snapshot.webHostingFolder = dataBaseFolder(config.webHostingFolder);
   const std::string exe = executablePath();
   snapshot.exeFolder = exe.substr(0, exe.rfind('\\') + 1);
-  const size_t dot = exe.rfind('.');
-  s.logPath = (dot == std::string::npos ? exe : exe.substr(0, dot)) + ".LOG";
   snapshot.serverSign = config.serverSign;
   snapshot.icyUrl = config.icyUrl;
   snapshot.messages = loadServerMessages(settings);
@@ -357,7 +340,7 @@ bool startHttpServer(const HttpServerStart& start) {
   snapshot.makeLog = config.makeDownloadLog != 0;
   snapshot.deleteUploadOk = config.deleteUploadOk != 0;
   snapshot.chatBanLimit = config.chatBanLimit;
-  if (!s.connections) s.connections = std::make_unique<ConnectionStore>(transferRegistry()->lock);
+  if (!s.connections) s.connections = std::make_unique<ConnectionStore>();
   // Every local address unless the operator names one (the demo keeps to loopback); a named
   // address that does not read is not widened to all of them.
   uint32_t address = 0;

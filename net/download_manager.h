@@ -48,7 +48,7 @@ bool receivesIntoWorkingFile(const DownloadItem& item);
 class DownloadManager {
  public:
   using Starter = std::function<void(DownloadQueue&, std::shared_ptr<DownloadItem>, TransferControl)>;
-  DownloadManager(std::mutex& lock, Starter start) : queue_(lock), start_(std::move(start)) {
+  explicit DownloadManager(Starter start) : start_(std::move(start)) {
     control_.stopAll = &stopAll;
   }
 

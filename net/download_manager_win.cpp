@@ -1,7 +1,6 @@
 #include "net/download_manager_win.h"
 
 #include "net/download_transfer_win.h"
-#include "net/transfer_registry.h"
 
 namespace sx {
 
@@ -9,13 +8,10 @@ namespace {
 std::unique_ptr<DownloadManager> manager;
 }  // namespace
 
-DownloadManager* downloadManager() {
-  if (!manager) {
-    TransferRegistry* registry = transferRegistry();
-    if (!registry) return nullptr;
-    manager = std::make_unique<DownloadManager>(registry->lock, startTransferThread);
-  }
-  return manager.get();
+DownloadManager* downloadManager() { return manager.get(); }
+
+void openDownloadManager() {
+  if (!manager) manager = std::make_unique<DownloadManager>(startTransferThread);
 }
 
 void closeDownloadManager() { manager.reset(); }

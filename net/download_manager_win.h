@@ -1,12 +1,13 @@
-// The program's one download manager, on the transfer registry's lock, starting socket transfers.
+// The program's one download manager, starting socket transfers.
 #pragma once
 #include "net/download_manager.h"
 
 namespace sx {
 
-// Made on first use once the transfer registry is open; null before.
+// Null before openDownloadManager (the main window's start) and after closeDownloadManager.
 DownloadManager* downloadManager();
-// Before the registry closes (no transfer thread runs any more).
+void openDownloadManager();
+// Once no transfer thread runs any more.
 void closeDownloadManager();
 
 }  // namespace sx

@@ -1,7 +1,6 @@
 // The download list and its per-host queues: what is added, which item of a host starts next,
 // what leaves the list, and the texts of the statuses. The transfer threads and the windows use
-// it; it holds no thread of its own. The list and the host counters are guarded by the lock it
-// is given (the transfer registry's, shared with the HTTP server's connection list).
+// it; it holds no thread of its own. The list and the host counters are guarded by its own lock.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -62,7 +61,7 @@ struct DownloadItem {
 
 class DownloadQueue {
  public:
-  explicit DownloadQueue(std::mutex& lock) : lock_(lock) {}
+  DownloadQueue() = default;
   DownloadQueue(const DownloadQueue&) = delete;
   DownloadQueue& operator=(const DownloadQueue&) = delete;
 
@@ -102,7 +101,7 @@ class DownloadQueue {
   HostQueue* hostOf(std::string_view host);
   bool startAllowed(HostQueue& queue);
 
-  std::mutex& lock_;
+  mutable std::mutex lock_;
   std::vector<std::shared_ptr<DownloadItem>> items_;
   std::vector<HostQueue> hosts_;
   int nextId_ = 1;

@@ -1,5 +1,5 @@
-// The server log: one line per completed transfer, appended by HTTP and FTP threads alike to the
-// file named like the executable with the extension "LOG"; its lock serialises the writers.
+// The server log: one line per completed transfer, appended by HTTP and FTP threads alike to one
+// file, named like the executable with the extension "LOG"; its lock serialises the writers.
 #pragma once
 #include <mutex>
 #include <string>
@@ -9,13 +9,29 @@
 
 namespace sx {
 
-struct ServerLog {
-  std::mutex lock;
+class ServerLog {
+ public:
+  explicit ServerLog(std::string path) : path_(std::move(path)) {}
+  ServerLog(const ServerLog&) = delete;
+  ServerLog& operator=(const ServerLog&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The line at the end of the log's file, under the lock; a file that cannot be opened is skipped.
+  void write(std::string_view line);
+
+ private:
+  std::mutex lock_;
+  const std::string path_;
 };
 
-// Null before openServerLog (the main window's start) and after closeServerLog (the exit).
+// "C:\SX\Sonarix.exe" gives "C:\SX\Sonarix.LOG": the extension of the file name goes, a dot in a
+// folder name stays.
+std::string serverLogPathFor(std::string_view executable);
+
+// Null before openServerLog (the main window's start, with serverLogPathFor of the executable)
+// and after closeServerLog (the exit).
 ServerLog* serverLog();
-void openServerLog();
+void openServerLog(std::string path);
 void closeServerLog();
 
 struct ServerLogEntry {
@@ -31,12 +47,10 @@ struct ServerLogEntry {
 // field become blanks, so no request can add or forge a line.
 std::string serverLogLine(const ServerLogEntry& entry);
 
-// Appends the line under the log's lock; a file that cannot be opened is skipped silently, and
-// nothing is written while the log is closed.
-void appendServerLog(std::string_view logPath, const ServerLogEntry& entry);
+// Appends the line to the log's file under its lock; nothing is written while the log is closed.
+void appendServerLog(const ServerLogEntry& entry);
 
 // The FTP server's lines: the same form, with "FTP" as the ceding id and play off.
-void writeServiceLog(std::string_view logPath, std::string_view userId, std::string_view address,
-                     std::string_view path);
+void writeServiceLog(std::string_view userId, std::string_view address, std::string_view path);
 
 }  // namespace sx

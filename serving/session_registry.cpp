@@ -30,11 +30,30 @@ int SessionRegistry::endSessionsOf(std::string_view id) {
   return static_cast<int>(enders.size());
 }
 
+std::vector<std::string> SessionRegistry::accounts() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  std::vector<std::string> ids;
+  for (const Entry& e : entries_) {
+    bool known = false;
+    for (const std::string& id : ids) known = known || equalsNoCase(id, e.id);
+    if (!known) ids.push_back(e.id);
+  }
+  return ids;
+}
+
 int SessionRegistry::count(std::string_view id) {
   std::lock_guard<std::mutex> guard(lock_);
   int n = 0;
   for (const Entry& e : entries_) n += equalsNoCase(e.id, id) ? 1 : 0;
   return n;
+}
+
+void SessionHold::follow(std::string_view account) {
+  if (token_ != 0 && account_ == account) return;
+  if (token_ != 0) registry_.remove(token_);
+  token_ = 0;
+  account_ = std::string(account);
+  if (!account_.empty()) token_ = registry_.add(account_, end_);
 }
 
 }  // namespace sx

@@ -143,6 +143,14 @@ bool UserStore::removeUser(std::string_view id) {
   return true;
 }
 
+int UserStore::endUnusableSessions(const CalendarTime& today) {
+  if (!sessions_) return 0;
+  int ended = 0;
+  for (const std::string& id : sessions_->accounts())
+    if (!accountUsable(id, today)) ended += sessions_->endSessionsOf(id);
+  return ended;
+}
+
 int UserStore::loginUser(std::string_view id, std::string_view password, std::string_view address, uint32_t nonce,
                          int& daysLeft, int viewMini, const CalendarTime& now) {
   std::string hash;

@@ -52,6 +52,9 @@ class UserStore {
   bool setPassword(std::string_view id, std::string_view password);
   // Removes the account and ends its sessions.
   bool removeUser(std::string_view id);
+  // Ends the sessions of accounts that are gone or can no longer be used today (expired, also
+  // by an edit); returns how many sessions were asked to end. The shell calls it every minute.
+  int endUnusableSessions(const CalendarTime& today);
 
   int loginUser(std::string_view id, std::string_view password, std::string_view address, uint32_t nonce,
                 int& daysLeft, int viewMini, const CalendarTime& now);

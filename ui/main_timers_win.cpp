@@ -8,6 +8,7 @@
 #include "cast/program_run_win.h"
 #include "cast/winamp_win.h"
 #include "core/command_ids.h"
+#include "core/time_text.h"
 #include "core/wintext_win.h"
 #include "httpfs/connection_store.h"
 #include "httpfs/http_server_win.h"
@@ -15,6 +16,7 @@
 #include "net/download_settings.h"
 #include "net/power_off.h"
 #include "net/power_off_win.h"
+#include "serving/user_store.h"
 #include "ui/main_timers.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
@@ -111,6 +113,8 @@ void housekeeping(HWND dialog) {
 }
 
 void minuteTick() {
+  // Accounts that expired (or were edited to) lose their server sessions.
+  programUsers().endUnusableSessions(currentLocalTime());
   MainState& s = mainState();
   const int period = castSettings().sayAutoMsgTime;
   if (!s.chatWindow || period < 1) return;

@@ -86,9 +86,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // 8. Old settings files are brought up to date.
   sx::upgradeSettings(settings);
 
-  // The three locks exist before anything could take them: the banner download below already
-  // counts its connection under the first one.
+  // The shared stores exist before anything could take them: the banner download below already
+  // goes through the download manager.
   sx::openSharedLocks();
+  sx::openDownloadManager();
 
   // 9. The banner image is fetched here when online; that needs the download manager, which
   // is not built yet.

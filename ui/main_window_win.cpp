@@ -21,11 +21,13 @@
 #include "ftp/ftp_server_win.h"
 #include "httpfs/http_server_win.h"
 #include "httpfs/window_title.h"
+#include "net/download_manager_win.h"
 #include "net/http_checks.h"
 #include "net/http_client_win.h"
 #include "net/internet_probe.h"
 #include "net/own_addresses.h"
 #include "serving/server_settings.h"
+#include "serving/user_store.h"
 #include "ui/commands.h"
 #include "ui/general_settings.h"
 #include "ui/main_layout.h"
@@ -190,8 +192,9 @@ BOOL initMainWindow(HWND dialog) {
   loadGeneralSettings(settings);
   // 4. The system menu.
   extendSystemMenu(dialog);
-  // 5. The locks (the entry point made them already, before its first download).
+  // 5. The shared stores (the entry point made them already, before its first download).
   openSharedLocks();
+  openDownloadManager();
   wireDownloadFinish(dialog);
   // 6. The search form as it was left.
   restoreSearchForm(dialog);
@@ -205,6 +208,8 @@ BOOL initMainWindow(HWND dialog) {
     SetWindowTextW(GetDlgItem(dialog, IDC_ANIMATION), toWide(banner).c_str());
   }
   createDataFolders(serverSettings().webHostingFolder);
+  // The registered users, once, before either server can take a login.
+  programUsers().loadUsers(settings, true);
   // 8. The HTTP and FTP servers when online and SupportHttpFg is set; the property tells whether
   // the HTTP server listens.
   const bool online = internetAvailable && settings.readInt("Config", "SupportHttpFg", 0) != 0;
@@ -221,8 +226,8 @@ BOOL initMainWindow(HWND dialog) {
                                                   [] { return mainState().chatWindow.load() != nullptr; }});
   if (online) startFtpServer(settings);
   SetPropW(dialog, kListenerProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(serving ? 1 : -1)));
-  // 9. Remote servers, registered users, greetings, rankings and the player's song-text link
-  // are not built yet. The tray icon:
+  // 9. Remote servers, greetings, rankings and the player's song-text link are not built yet
+  // (the registered users were loaded before the servers). The tray icon:
   if (settings.readInt("Config", "UseTrayIconFg", 0) && addTrayIcon(dialog)) shellFlags().trayMode = true;
   // 10. Timers 2, 5 and 6.
   SetTimer(dialog, kTimerHousekeeping, kHousekeepingPeriod, nullptr);

@@ -2,7 +2,7 @@
 
 #include "catalog/list_builder.h"
 #include "catalog/search_state.h"
-#include "net/transfer_registry.h"
+#include "core/fsys.h"
 #include "pages/song_text_cache.h"
 #include "serving/server_log.h"
 
@@ -15,13 +15,11 @@ ShellFlags& shellFlags() {
 }
 
 void openSharedLocks() {
-  openTransferRegistry();
-  openServerLog();
+  openServerLog(serverLogPathFor(executablePath()));
   openSongTextCache();
 }
 
 void closeSharedLocks() {
-  closeTransferRegistry();
   closeServerLog();
   closeSongTextCache();
 }

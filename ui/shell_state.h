@@ -42,8 +42,9 @@ struct ShellFlags {
 
 ShellFlags& shellFlags();
 
-// The three shared locks with their owners (transfers, server log, song-text cache): made when
-// the main window starts, deleted at exit once no thread that takes them runs.
+// The stores whose locks the worker threads share (the server log and the song-text cache; the
+// Windows shell opens the download manager beside them): made when the main window starts,
+// deleted at exit once no thread that takes them runs.
 void openSharedLocks();
 void closeSharedLocks();
 

@@ -74,35 +74,35 @@ class FtpRows : public ::testing::Test {
   HWND list_ = nullptr;
 };
 
-// Rows follow the records: new ones appended with the record as item data, known ones updated in
-// place, "FTP" rows of ended records removed; the HTTP row stays even when its record shares the
-// address of an FTP record.
+// Rows follow the records: new ones appended with the connection id as item data, known ones updated in
+// place, "FTP" rows of ended records removed; the HTTP row stays even when it carries the id of an
+// FTP record.
 TEST_F(FtpRows, RowsFollowTheRecords) {
   REQUIRE_DISPLAY();
-  int a = 0, b = 0, gone = 0;
-  addRow(reinterpret_cast<LPARAM>(&a), "HTTP");
-  addRow(reinterpret_cast<LPARAM>(&gone), "FTP");
+  const int a = 1, b = 2, gone = 3;  // connection ids
+  addRow(static_cast<LPARAM>(a), "HTTP");
+  addRow(static_cast<LPARAM>(gone), "FTP");
   std::vector<FtpStatus> records = {
-      {&a, "kim", "", FtpCommand::Pass, 0, 0, 0, 0},
-      {&b, "lee", "D:\\MP3\\a.mp3", FtpCommand::Retr, 5000, 12345, 2550, 3725},
+      {a, "kim", "", FtpCommand::Pass, 0, 0, 0, 0},
+      {b, "lee", "D:\\MP3\\a.mp3", FtpCommand::Retr, 5000, 12345, 2550, 3725},
   };
   sx::showFtpRows(list_, records);
   ASSERT_EQ(rows(), 3);
   EXPECT_EQ(row(0)[6], "HTTP");
   EXPECT_EQ(row(1), (std::vector<std::string>{"kim", "\\", "", "", "", "PASS", "FTP"}));
-  EXPECT_EQ(data(1), reinterpret_cast<LPARAM>(&a));
+  EXPECT_EQ(data(1), static_cast<LPARAM>(a));
   EXPECT_EQ(row(2), (std::vector<std::string>{"lee", "D:\\MP3\\a.mp3", "123.4k", "25.50%", "1:02:05",
                                               "RETR: Download", "FTP"}));
-  EXPECT_EQ(data(2), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(data(2), static_cast<LPARAM>(b));
 
   // The second connection moved on, the first ended.
-  records = {{&b, "lee", "D:\\MP3\\a.mp3", FtpCommand::Retr, 9000, 12345, 5000, 60}};
+  records = {{b, "lee", "D:\\MP3\\a.mp3", FtpCommand::Retr, 9000, 12345, 5000, 60}};
   sx::showFtpRows(list_, records);
   ASSERT_EQ(rows(), 2);
   EXPECT_EQ(row(0)[6], "HTTP");
   EXPECT_EQ(row(1)[3], "50.00%");
   EXPECT_EQ(row(1)[4], "1:00");
-  EXPECT_EQ(data(1), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(data(1), static_cast<LPARAM>(b));
 
   sx::showFtpRows(list_, {});
   ASSERT_EQ(rows(), 1);

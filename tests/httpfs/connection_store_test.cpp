@@ -27,8 +27,7 @@ TEST(ConnectionStore, PurgeKeepsWhatTheAdministrationWindowStillShows) {
   };
   for (const auto& c : cases) {
     for (int mode = 0; mode < 3; ++mode) {
-      std::mutex lock;
-      sx::ConnectionStore store(lock);
+      sx::ConnectionStore store;
       auto record = store.add(1, "127.0.0.1");
       record->status = c.record.status;
       record->running = c.record.running;
@@ -41,8 +40,7 @@ TEST(ConnectionStore, PurgeKeepsWhatTheAdministrationWindowStillShows) {
 }
 
 TEST(ConnectionStore, CountsOfTransfers) {
-  std::mutex lock;
-  sx::ConnectionStore store(lock);
+  sx::ConnectionStore store;
   auto download = store.add(1, "127.0.0.1");
   download->status = sx::kStatusSendingDownload;
   store.setUserId(*download, "Kim");
@@ -65,8 +63,7 @@ TEST(ConnectionStore, CountsOfTransfers) {
 }
 
 TEST(ConnectionStore, TextFieldsAreCutAndCopiedUnderTheLock) {
-  std::mutex lock;
-  sx::ConnectionStore store(lock);
+  sx::ConnectionStore store;
   auto record = store.add(7, "127.0.0.1");
   store.setUserId(*record, "a_very_long_user_name");
   store.setCedingUserId(*record, "가나다라마바사아");  // 16 bytes: cut before the last character

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 #include "core/settings.h"
@@ -87,7 +86,7 @@ TEST(CommandGate, LoginsComeBeforeAnyAccountAndNamesMapToCommands) {
 // ("Sonarix" user agent) asking from a chosen address.
 class SessionTest : public ::testing::Test {
  protected:
-  SessionTest() : settings_(folder_.file("Sonarix.INI")), connections_(lock_) {
+  SessionTest() : settings_(folder_.file("Sonarix.INI")) {
     settings_.writeText("FindGroup", "기본검색", "D:\\MP3\\Free");
     const std::string hash = sx::hashPassword("pw");
     const struct {
@@ -138,7 +137,6 @@ class SessionTest : public ::testing::Test {
   sxtest::TempFolder folder_{"session"};
   sx::Settings settings_;
   sx::UserStore users_;
-  std::mutex lock_;
   sx::ConnectionStore connections_;
   std::shared_ptr<sx::HttpConnection> connection_;
   sx::HttpServerSnapshot server_;

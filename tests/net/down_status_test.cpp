@@ -97,9 +97,8 @@ TEST(DownStatus, RefreshDropsRowsOfRemovedItemsAndAddsNewOnes) {
 
 TEST(DownStatus, CancelPauseRetryAndStopAllOnTheSelection) {
   sxtest::TempFolder folder("downstatus");
-  std::mutex lock;
   Started started;
-  sx::DownloadManager manager(lock, started.starter());
+  sx::DownloadManager manager(started.starter());
   auto add = [&](const char* name, int status) {
     ItemPtr item = manager.queue().add("h", std::string("http://h/") + name, folder.file(name), true, false);
     item->status = status;

@@ -16,9 +16,8 @@ using Kind = sx::AddOutcome::Kind;
 // what it was asked and answers as told.
 struct Fixture {
   sxtest::TempFolder folder{"add"};
-  std::mutex lock;
   std::vector<ItemPtr> started;
-  sx::DownloadManager manager{lock, [this](sx::DownloadQueue&, ItemPtr item, sx::TransferControl) {
+  sx::DownloadManager manager{[this](sx::DownloadQueue&, ItemPtr item, sx::TransferControl) {
                                 started.push_back(std::move(item));
                               }};
   std::vector<std::string> asked;

@@ -22,9 +22,8 @@ struct Started {
 };
 
 TEST(DownloadManager, TimerPassStartsOnePerHostUnlessTheExitForbids) {
-  std::mutex lock;
   Started started;
-  sx::DownloadManager manager(lock, started.starter());
+  sx::DownloadManager manager(started.starter());
   for (const char* url : {"http://a/1.mp3", "http://a/2.mp3", "http://b/1.mp3"})
     manager.queue().add(url[7] == 'a' ? "a" : "b", url, "t", true, false);
   sx::RunState run;
@@ -44,9 +43,8 @@ TEST(DownloadManager, StopAllEmptiesTheListAndDeletesPartialFilesWhenAsked) {
   for (bool deletePartial : {false, true}) {
     sx::createFolder(sub);
     sxtest::writeAll(sub + "\\a.mp3.mini", "abc");
-    std::mutex lock;
     Started started;
-    sx::DownloadManager manager(lock, started.starter());
+    sx::DownloadManager manager(started.starter());
     manager.deletePartialFiles = deletePartial;
     manager.queue().add("h", "http://h/pop/a.mp3", sub + "\\a.mp3", true, false)->status = 108;
     ItemPtr busy = manager.queue().add("h", "http://h/pop/b.mp3", sub + "\\b.mp3", true, false);
@@ -72,16 +70,15 @@ TEST(DownloadManager, StopAllEmptiesTheListAndDeletesPartialFilesWhenAsked) {
 TEST(DownloadManager, SavedListResumesAsWaitingItems) {
   sxtest::TempFolder folder("resume");
   sx::Settings settings(folder.file("Sonarix.INI"));
-  std::mutex lock;
   Started started;
   {
-    sx::DownloadManager before(lock, started.starter());
+    sx::DownloadManager before(started.starter());
     before.queue().add("h", "http://h/a/1.mp3", "D:\\a\\1.mp3", true, false)->status = 108;
     before.queue().add("h", "http://h/a/2.mp3", "D:\\a\\2.mp3", true, false)->status = sx::kDownloadComplete;
     before.queue().add("g", "http://g/a/3.mp3", "D:\\a\\3.mp3", true, false);
     ASSERT_TRUE(before.save(settings));
   }
-  sx::DownloadManager after(lock, started.starter());
+  sx::DownloadManager after(started.starter());
   EXPECT_EQ(after.resume(settings, true), 2);
   EXPECT_EQ(after.resume(settings, true), 0);  // already there
   sx::RunState run;

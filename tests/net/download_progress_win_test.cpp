@@ -78,9 +78,8 @@ class ProgressDialog : public ::testing::Test {
   sxtest::TempFolder folder_{"progress"};
   std::unique_ptr<sx::Settings> store_;
   HWND owner_ = nullptr;
-  std::mutex lock_;
   std::vector<ItemPtr> started_;
-  sx::DownloadManager manager_{lock_, [this](sx::DownloadQueue&, ItemPtr item, sx::TransferControl) {
+  sx::DownloadManager manager_{[this](sx::DownloadQueue&, ItemPtr item, sx::TransferControl) {
                                  started_.push_back(std::move(item));
                                }};
 };
@@ -158,8 +157,7 @@ TEST_F(ProgressDialog, StopEndsARunThatIsStillConnecting) {
   ASSERT_TRUE(sx::startNetworking());
   {
     sxtest::LoopbackPeer peer({sxtest::LoopbackPeer::readHead(), sxtest::LoopbackPeer::hold(20000)});
-    std::mutex lock;
-    sx::DownloadManager manager(lock, sx::startTransferThread);
+    sx::DownloadManager manager(sx::startTransferThread);
     const std::string target = folder_.file("silent.lst");
     const std::string url = "http://127.0.0.1:" + std::to_string(peer.port()) + "/silent.lst";
     const auto added = sx::addDownload(manager, "127.0.0.1", url, target, true, {},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "core/settings.h"
 #include "tests/support/temp_folder.h"
 
@@ -58,8 +61,7 @@ TEST(DownloadTarget, PathsFromUrls) {
 }
 
 TEST(DownloadQueue, OneStartPerHostAndTheNextAsTheFirstReceives) {
-  std::mutex lock;
-  sx::DownloadQueue queue(lock);
+  sx::DownloadQueue queue;
   const ItemPtr a1 = queue.add("a", "http://a/1.mp3", "t1", true, false);
   const ItemPtr a2 = queue.add("a", "http://a/2.mp3", "t2", true, false);
   const ItemPtr b1 = queue.add("b", "http://b/1.mp3", "t3", true, false);
@@ -83,8 +85,7 @@ TEST(DownloadQueue, OneStartPerHostAndTheNextAsTheFirstReceives) {
 }
 
 TEST(DownloadQueue, WaitingItemsGoBeforeFailedOnesAndSomeAreNeverRetried) {
-  std::mutex lock;
-  sx::DownloadQueue queue(lock);
+  sx::DownloadQueue queue;
   const ItemPtr failing = queue.add("a", "http://a/bad.mp3", "t1", true, false);
   failing->status = 104;
   const ItemPtr gone = queue.add("b", "http://b/gone.mp3", "t2", true, false);
@@ -106,8 +107,7 @@ TEST(DownloadQueue, WaitingItemsGoBeforeFailedOnesAndSomeAreNeverRetried) {
 }
 
 TEST(DownloadQueue, OwnTargetsStartAtOnceAndPruning) {
-  std::mutex lock;
-  sx::DownloadQueue queue(lock);
+  sx::DownloadQueue queue;
   const ItemPtr own = queue.add("a", "http://a/SHARE.LST", "C:\\tmp\\share.lst", true, true);
   EXPECT_TRUE(own->running);
   EXPECT_TRUE(queue.schedule().empty()) << "an item with its own target is never scheduled";
@@ -132,11 +132,82 @@ TEST(DownloadQueue, OwnTargetsStartAtOnceAndPruning) {
   EXPECT_EQ(queue.schedule().size(), 1u);
 }
 
+// The host's counters after its first start decide when its next item may start: at once after
+// a receiving phase ended, else on the third pass when nothing receives or the count moved.
+TEST(DownloadQueue, HostCountersGateTheNextStart) {
+  const struct {
+    const char* name;
+    std::function<void(sx::DownloadQueue&, const DownloadItem&)> since;  // after the first start
+    int startsOnPass;                                                    // 0: not in five passes
+  } cases[] = {
+      {"nothing receives", [](sx::DownloadQueue&, const DownloadItem&) {}, 3},
+      {"the first receives", [](sx::DownloadQueue& q, const DownloadItem& i) { q.beginReceiving(i); }, 3},
+      {"the first received and ended",
+       [](sx::DownloadQueue& q, const DownloadItem& i) {
+         q.beginReceiving(i);
+         q.endReceiving(i);
+       },
+       1},
+  };
+  for (const auto& c : cases) {
+    sx::DownloadQueue queue;
+    const ItemPtr first = queue.add("a", "http://a/1.mp3", "t1", true, false);
+    queue.add("a", "http://a/2.mp3", "t2", true, false);
+    ASSERT_EQ(urlsOf(queue.schedule()), std::vector<std::string>{"http://a/1.mp3"}) << c.name;
+    c.since(queue, *first);
+    int startedOn = 0;
+    for (int pass = 1; pass <= 5 && startedOn == 0; ++pass)
+      if (!queue.schedule().empty()) startedOn = pass;
+    EXPECT_EQ(startedOn, c.startsOnPass) << c.name;
+  }
+}
+
+// Transfer threads count their receiving phases while the interface adds and schedules: the
+// queue's own lock keeps every count, so once all phases ended the host's next item starts as if
+// nothing had received (on the third pass after a start), never held back by a count left over.
+TEST(DownloadQueue, CountsFromManyThreadsAtOnceAddUp) {
+  sx::DownloadQueue queue;
+  std::vector<ItemPtr> receivers;
+  for (const char* host : {"a", "b"})
+    receivers.push_back(queue.add(host, std::string("http://") + host + "/0.mp3", "t", true, false));
+  ASSERT_EQ(queue.schedule().size(), 2u);
+  std::vector<std::thread> threads;
+  for (const ItemPtr& item : receivers)
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&queue, item] {
+        for (int round = 0; round < 2000; ++round) {
+          queue.beginReceiving(*item);
+          queue.endReceiving(*item);
+        }
+      });
+  for (int i = 0; i < 200; ++i) {
+    queue.add("c", "http://c/" + std::to_string(i) + ".mp3", "t", true, false);
+    for (const ItemPtr& started : queue.schedule()) started->status = 104;  // failed at once
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const ItemPtr& item : receivers) item->running = false;
+
+  for (const char* host : {"a", "b"}) {
+    queue.add(host, std::string("http://") + host + "/1.mp3", "t", true, false);
+    queue.add(host, std::string("http://") + host + "/2.mp3", "t", true, false);
+  }
+  // The new items' flag starts one of each host now (0.mp3 again: it waits first in the list).
+  std::vector<ItemPtr> started = queue.schedule();
+  std::erase_if(started, [](const ItemPtr& item) { return item->host == "c"; });
+  ASSERT_EQ(started.size(), 2u);
+  for (int pass = 1; pass <= 2; ++pass) {
+    for (const ItemPtr& item : queue.schedule()) EXPECT_EQ(item->host, "c") << "pass " << pass;
+  }
+  std::vector<std::string> third;
+  for (const ItemPtr& item : queue.schedule())
+    if (item->host != "c") third.push_back(item->host);
+  EXPECT_EQ(third, (std::vector<std::string>{"a", "b"})) << "a receiving count was left over";
+}
+
 TEST(DownloadList, SavedAndReadBack) {
   sxtest::TempFolder folder("downloadlist");
   sx::Settings settings(folder.file("Sonarix.INI"));
-  std::mutex lock;
-  sx::DownloadQueue queue(lock);
+  sx::DownloadQueue queue;
   queue.add("127.0.0.1:8080", "http://127.0.0.1:8080/C:/가요/a b.mp3?User=kim", "D:\\받은 파일\\a b.mp3", true, false);
   queue.add("h", "http://h/x\".mp3", "D:\\x.mp3", true, false);
   queue.add("h", "http://h/done.mp3", "D:\\done.mp3", true, false)->status = sx::kDownloadComplete;

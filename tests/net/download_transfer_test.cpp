@@ -70,8 +70,7 @@ std::string length(size_t n) { return "Content-Length: " + std::to_string(n) + "
 
 struct Fixture {
   sxtest::TempFolder folder{"transfer"};
-  std::mutex lock;
-  sx::DownloadQueue queue{lock};
+  sx::DownloadQueue queue;
   std::shared_ptr<sx::DownloadItem> item;
   explicit Fixture(bool resumable = true) {
     item = queue.add("h", "http://h/d/song.mp3", folder.file("song.mp3"), resumable, false);

@@ -21,15 +21,34 @@ TEST(ServerLog, AppendsUnderItsLockOnlyWhileOpen) {
   sxtest::TempFolder folder("serverlog");
   const std::string path = folder.file("Sonarix.LOG");
   const sx::CalendarTime at{2026, 1, 2, 3, 4, 5, 0};
-  sx::appendServerLog(path, {at, "kim", "", "127.0.0.1", false, "x"});
+  sx::appendServerLog({at, "kim", "", "127.0.0.1", false, "x"});
   EXPECT_EQ(sxtest::readAll(path), "") << "no log before the main window opens it";
-  sx::openServerLog();
-  sx::appendServerLog(path, {at, "kim", "", "127.0.0.1", false, "x"});
-  sx::writeServiceLog(path, "lee", "127.0.0.3", "C:\\f.mp3");
+  sx::openServerLog(path);
+  ASSERT_NE(sx::serverLog(), nullptr);
+  EXPECT_EQ(sx::serverLog()->path(), path);
+  sx::appendServerLog({at, "kim", "", "127.0.0.1", false, "x"});
+  sx::writeServiceLog("lee", "127.0.0.3", "C:\\f.mp3");
   sx::closeServerLog();
+  sx::appendServerLog({at, "kim", "", "127.0.0.1", false, "after"});
   const std::string text = sxtest::readAll(path);
   EXPECT_EQ(text.rfind("2026-01-02 03:04:05 kim (127.0.0.1) [U]x\r\n", 0), 0u) << text;
   EXPECT_NE(text.find(" lee[FTP] (127.0.0.3) [U]C:\\f.mp3\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("after"), std::string::npos) << text;
+}
+
+// The log is named like the executable: only the file name's extension goes.
+TEST(ServerLog, PathFollowsTheExecutable) {
+  const struct {
+    const char* executable;
+    const char* log;
+  } cases[] = {
+      {"C:\\SX\\Sonarix.exe", "C:\\SX\\Sonarix.LOG"},
+      {"C:\\SX\\sonarix.tool.EXE", "C:\\SX\\sonarix.tool.LOG"},
+      {"C:\\v1.2\\sonarix", "C:\\v1.2\\sonarix.LOG"},
+      {"/tmp/v1.2/sonarix", "/tmp/v1.2/sonarix.LOG"},
+      {"sonarix", "sonarix.LOG"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sx::serverLogPathFor(c.executable), c.log) << c.executable;
 }
 
 }  // namespace

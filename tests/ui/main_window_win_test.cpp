@@ -23,7 +23,7 @@
 #include "ui/commands.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
-#include "net/transfer_registry.h"
+#include "net/download_manager_win.h"
 #include "pages/song_text_cache.h"
 #include "serving/server_log.h"
 #include "ui/shell_state.h"
@@ -75,7 +75,7 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   EXPECT_EQ(sx::mainWindow(), main);
   EXPECT_EQ(FindWindowW(sx::kMainWindowClass, nullptr), main);
   EXPECT_EQ(textOf(main), "MP3 파일 검색 프로그램 Ver 3.21");
-  EXPECT_NE(sx::transferRegistry(), nullptr);
+  EXPECT_NE(sx::downloadManager(), nullptr);
   EXPECT_NE(sx::serverLog(), nullptr);
   EXPECT_NE(sx::songTextCache(), nullptr);
 
@@ -278,7 +278,7 @@ TEST(MainWindow, StartsLaysOutKeepsTabsAndExitsInOrder) {
   EXPECT_TRUE(fixture.exitAndWait());
   EXPECT_FALSE(IsWindow(main));
   EXPECT_EQ(sx::mainWindow(), nullptr);
-  EXPECT_EQ(sx::transferRegistry(), nullptr);
+  EXPECT_EQ(sx::downloadManager(), nullptr);
   EXPECT_EQ(sx::serverLog(), nullptr);
   EXPECT_EQ(sx::songTextCache(), nullptr);
   EXPECT_TRUE(sx::shellFlags().exitCommitted);
