@@ -9,6 +9,7 @@
 #include "ftp/ftp_server_win.h"
 #include "httpfs/http_server_win.h"
 #include "net/download_manager_win.h"
+#include "serving/user_store.h"
 #include "ui/exit_sequence.h"
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
@@ -102,7 +103,9 @@ class MainExit : public ExitHooks {
   }
   void waitForStop(const char* title, const StopProbe& probe) override { sx::waitForStop(dialog_, title, probe); }
   void saveState() override {
-    // Users and remote servers are not built yet.
+    // Logins, last access and the month's quota counts outlive the program. Remote servers are
+    // not built yet.
+    programUsers().saveUsers(toolkitSettings());
     saveSearchForm(dialog_);
     saveListColumns(dialog_, IDC_RESULT_LIST);
   }

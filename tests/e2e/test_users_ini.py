@@ -120,3 +120,41 @@ def test_export_and_import(users_tool, tmp_path):
     assert run(users_tool, other, "import", out, "replace") == "0"
     assert read_section(other)["0"].endswith("|김씨")
     assert run(users_tool, other, "login", "kim", "kimpass") == "202"
+
+
+def test_a_login_outlives_the_program(tmp_path):
+    """The exit sequence saves the accounts: the login address and the last access of a login made
+    while the program ran are in the settings file after it closed."""
+    import shutil
+    import sys
+    from pathlib import Path
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    import gui
+    from test_shell import BASE_CONFIG, MAIN_CLASS, close_and_wait
+    from test_shell import write_ini as write_sections
+
+    gui.require_display()
+    app = tmp_path / "app"
+    app.mkdir()
+    shutil.copy(gui.win_exe("sonarix"), app / "sonarix.exe")
+    port = gui.free_port()
+    ini = app / "sonarix.INI"
+    write_sections(ini, {
+        "Config": {**BASE_CONFIG, "SupportHttpFg": "1", "UploadPortNo": str(port), "ServerBindAddress": "127.0.0.1"},
+        "RegistUserList": {"0": "kim kimpass 3 0 -1 0 0 0 0 0 기본검색|시험 계정", "1": ""},
+    })
+    program = gui.start_program(app / "sonarix.exe", cwd=app)
+    try:
+        hwnd = gui.wait_window(MAIN_CLASS, timeout=60, pid=program.pid)
+        assert gui.wait_listening(port)
+        before = datetime.date.today().toordinal()
+        login = subprocess.run(["curl", "-s", "-i", "--noproxy", "*", "-A", "Sonarix/3.21",
+                                f"http://127.0.0.1:{port}/chklogin.htm?User=kim&Psw=kimpass"],
+                               capture_output=True, timeout=30, check=True).stdout
+        assert login.startswith(b"HTTP/1.0 200 OK"), login
+        assert close_and_wait(program, hwnd) == 0
+    finally:
+        program.kill()
+    kim, _ = fields(read_section(ini)["0"])
+    assert kim[3] != "0", "the login address is kept (obscured)"
+    assert before <= int(kim[6]) <= datetime.date.today().toordinal()
