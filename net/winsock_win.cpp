@@ -423,7 +423,11 @@ SOCKET WinSocket::release() {
 }
 
 void WinSocket::close() {
-  if (socket_ != kNoSocket && event_) selectEvents(socket_, event_, 0);
+  // Blocking again first: the data connections have always been closed that way.
+  if (socket_ != kNoSocket && event_) {
+    selectEvents(socket_, event_, 0);
+    setNonBlocking(socket_, false);
+  }
   closeSocketEvent(event_);
   closeSocketIfOpen(socket_);
   seen_ = 0;
