@@ -24,6 +24,8 @@ std::string endReply(StreamEnd end) {
 }
 
 FtpTransferEnd ended(StreamEnd end) { return {endReply(end), end == StreamEnd::Done, false}; }
+constexpr uint32_t kStopLookMs = 100;
+
 FtpTransferEnd failed(std::string reply) { return {std::move(reply), false, false}; }
 
 // The status rows' figures: the speed rounded to the nearest, progress and time left down; the
@@ -121,8 +123,14 @@ FtpTransferEnd receiveFtpFile(SocketStream& stream, FtpMeter& meter, const std::
   if (restart && !file.seek(offset)) return failed(ftpSeekFailedReply(path, offset));
   std::vector<char> buffer(kFtpTransferPiece);
   Measure measure(stream, meter);
-  for (;;) {
-    if (stream.stopRequested()) return failed(std::string(kFtpAborted));
+  // Receives come in pieces far smaller than a read of the file: while bytes flow the stop is
+  // looked at every kStopLookMs, not on every receive.
+  uint32_t looked = stream.ticks();
+  for (bool first = true;; first = false) {
+    if (first || stream.ticks() - looked >= kStopLookMs) {
+      looked = stream.ticks();
+      if (stream.stopRequested()) return failed(std::string(kFtpAborted));
+    }
     // Every byte sent before a close is received and written: the close comes after them.
     const Received got = stream.receive(buffer.data(), buffer.size(), kFtpDataWaitMs);
     if (got.kind == Received::Kind::Closed) break;

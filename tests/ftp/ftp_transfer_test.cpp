@@ -137,6 +137,26 @@ TEST(FtpTransfer, StorWritesEveryByteTheClientSentBeforeItsCloseOrFailure) {
   }
 }
 
+// A client that never pauses long: the stop is still seen within a tenth of a second.
+TEST(FtpTransfer, TheStopFlagEndsAStorWhileBytesStillFlow) {
+  sxtest::TempFolder folder("ftp_stop");
+  const std::string path = folder.file("up.bin");
+  Peer peer;
+  for (int i = 0; i < 1000; ++i) peer.incoming.push_back({10, std::string(1000, static_cast<char>('a' + i % 26))});
+  const uint32_t start = peer.clock;
+  peer.stopAt = start + 2000;
+  Meter meter;
+  const sx::FtpTransferEnd end = sx::receiveFtpFile(peer, meter.view, path, false, -1);
+  EXPECT_EQ(end.reply, sx::kFtpAborted);
+  EXPECT_FALSE(end.complete);
+  EXPECT_GE(peer.clock, peer.stopAt);
+  EXPECT_LE(peer.clock - peer.stopAt, 110u);
+  const std::string written = sxtest::readAll(path);
+  EXPECT_EQ(written.size(), meter.bytes);
+  EXPECT_GE(written.size(), 199000u);
+  EXPECT_LE(written.size(), 211000u);
+}
+
 TEST(FtpTransfer, StorFromARestartOffsetWritesOverAndAppeAddsAtTheEnd) {
   sxtest::TempFolder folder("ftp_rest");
   const std::string path = folder.file("part.bin");
