@@ -14,13 +14,9 @@
 #include <vector>
 
 #include "ftp/ftp_commands.h"
+#include "ftp/ftp_meter.h"
 
 namespace sx {
-
-// Progress of a connection's current or last transfer.
-struct FtpMeter {
-  std::atomic<uint32_t> bytes{0}, speed{0}, progress{0}, timeLeft{0};
-};
 
 // One record as the store hands it out.
 struct FtpConnectionRecord {

@@ -18,6 +18,7 @@
 #include "ftp/ftp_replies.h"
 #include "ftp/ftp_session.h"
 #include "ftp/ftp_settings.h"
+#include "ftp/ftp_transfer.h"
 #include "net/http_checks.h"
 #include "net/internet_probe.h"
 #include "net/winsock_win.h"
@@ -31,13 +32,7 @@ namespace sx {
 
 namespace {
 
-constexpr size_t kLineLimit = 10239;       // a control line, and a listing piece
-// Files are read, sent, received and written in pieces this large (listings keep theirs): every
-// socket call costs a round trip to the system's socket server, so few large calls move a file
-// many times faster than pieces of 10 KB.
-constexpr size_t kTransferPiece = 4 * 1024 * 1024;
-constexpr size_t kFirstPiece = 64 * 1024;
-constexpr uint32_t kDataWaitMs = 10000;    // without progress, and for the data connection
+constexpr size_t kLineLimit = 10239;  // a control line
 
 // What the server read from the settings file when it started; the threads read only this.
 struct FtpSnapshot {
@@ -63,8 +58,8 @@ struct EndEvent {
 // One control connection, owned by its thread; the store sees its transfer counters (FtpMeter).
 struct FtpConnection : FtpMeter {
   int id = 0;
-  SOCKET control = kNoSocket;
-  SOCKET passive = kNoSocket;
+  SOCKET control = kNoSocket;  // as accepted; the connection's thread owns it from its start
+  WinListener passive;
   uint32_t clientAddress = 0;
   std::string clientText;
   int dataPort = 0;
@@ -87,262 +82,108 @@ FtpServer& server() {
   return s;
 }
 
-// A socket with its event object and the stop event; seen gathers the events taken so far.
-struct Channel {
-  SOCKET socket;
-  HANDLE event;
-  HANDLE stop;
-  long seen = 0;
-
-  SocketWait wait(uint32_t timeoutMs) {
-    const SocketWait result = waitSocketOrStop(event, stop, timeoutMs);
-    if (result == SocketWait::Ready) seen |= takeNetworkEvents(socket, event);
-    return result;
-  }
-};
-
-enum class Outcome { Success, Aborted, TimedOut, SocketError };
-
-// Every byte, waiting for the write event at most kDataWaitMs each time none could be sent.
-Outcome sendBounded(Channel& channel, const char* bytes, size_t length) {
-  while (length > 0) {
-    const int piece = length > kTransferPiece ? static_cast<int>(kTransferPiece) : static_cast<int>(length);
-    const int sent = sendOnce(channel.socket, bytes, piece);
-    if (sent > 0) {
-      bytes += sent;
-      length -= static_cast<size_t>(sent);
-      continue;
-    }
-    if (lastSocketError() != kWouldBlock) return Outcome::SocketError;
-    const SocketWait waited = channel.wait(kDataWaitMs);
-    if (waited == SocketWait::Stopped) return Outcome::Aborted;
-    if (waited != SocketWait::Ready) return Outcome::TimedOut;
-  }
-  return Outcome::Success;
-}
-
-std::string outcomeReply(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::Success: return std::string(kFtpClosedData);
-    case Outcome::Aborted: return std::string(kFtpAborted);
-    case Outcome::TimedOut: return std::string(kFtpNetworkTimeout);
-    case Outcome::SocketError: break;
-  }
-  return std::string(kFtpTransferAborted);
-}
+void sendControl(WinSocket& control, std::string_view text) { sendWhole(control, text, kFtpDataWaitMs); }
 
 class Transfer {
  public:
-  Transfer(FtpConnection& connection, HANDLE stop) : c_(connection), stop_(stop) {}
+  Transfer(FtpConnection& connection, WinSocket& control, HANDLE stop)
+      : c_(connection), control_(control), stop_(stop), meter_(connection) {}
   void run(FtpCommand command);
 
  private:
-  SOCKET openPassive();
-  SOCKET openData();
-  std::string listing(Channel& channel, bool names);
-  std::string download(Channel& channel);
-  std::string upload(Channel& channel, bool append);
-  void measure(uint32_t start, int64_t position, int64_t size) {
-    const uint32_t elapsed = GetTickCount() - start;
-    if (elapsed == 0) return;
-    const uint64_t speed = (static_cast<uint64_t>(c_.bytes) * 100 + elapsed / 2) / elapsed;
-    c_.speed = static_cast<uint32_t>(speed);
-    if (size > 0) {
-      c_.progress = static_cast<uint32_t>(position * 10000 / size);
-      if (speed > 0 && position < size) c_.timeLeft = static_cast<uint32_t>((size - position) / 10 / speed);
-    }
-  }
+  WinSocket openPassive();
+  WinSocket openData();
+  FtpTransferEnd carry(WinSocket& data, FtpCommand command);
 
   FtpConnection& c_;
+  WinSocket& control_;
   HANDLE stop_;
+  FtpMeter& meter_;
 };
 
-SOCKET Transfer::openPassive() {
-  HANDLE event = createSocketEvent();
-  if (!event) return kNoSocket;
-  selectEvents(c_.passive, event, FD_ACCEPT);
-  SOCKET data = kNoSocket;
+WinSocket Transfer::openPassive() {
   const uint32_t start = GetTickCount();
   for (;;) {
     uint32_t address = 0;
-    SOCKET accepted = acceptConnection(c_.passive, &address);
+    SOCKET accepted = c_.passive.acceptOne(&address);
     if (accepted != kNoSocket) {
-      if (address == c_.clientAddress) {
-        data = accepted;
-        break;
-      }
+      WinSocket data(accepted, StopWhen{{}, stop_});
+      if (address == c_.clientAddress) return data;
       // Only the control connection's peer may take the data connection.
       debugLog("Now Hacking... Line%d\r\n", 768);
-      closeSocketIfOpen(accepted);
       continue;
     }
     const int error = lastSocketError();
     if (error != kWouldBlock && error != kConnectionReset) break;
     const uint32_t elapsed = GetTickCount() - start;
-    if (elapsed >= kDataWaitMs) break;
-    if (waitSocketOrStop(event, stop_, kDataWaitMs - elapsed) != SocketWait::Ready) break;
-    takeNetworkEvents(c_.passive, event);
+    if (elapsed >= kFtpDataWaitMs) break;
+    if (c_.passive.wait(kFtpDataWaitMs - elapsed, stop_) != StreamWait::Ready) break;
   }
-  selectEvents(c_.passive, event, 0);
-  closeSocketEvent(event);
-  return data;
+  return WinSocket();
 }
 
-SOCKET Transfer::openData() {
-  if (c_.passive != kNoSocket) return openPassive();
-  if (c_.session.activePort == 0) return kNoSocket;
+WinSocket Transfer::openData() {
+  if (c_.passive.isOpen()) return openPassive();
+  if (c_.session.activePort == 0) return WinSocket();
   // Active mode goes to the control connection's peer, whatever host PORT named.
-  return connectToAddress(c_.clientAddress, c_.session.activePort, kDataWaitMs);
+  return WinSocket::connect(c_.clientAddress, c_.session.activePort, StopWhen{{}, stop_}, kFtpDataWaitMs);
 }
 
-std::string Transfer::listing(Channel& channel, bool names) {
-  std::string text;
-  Outcome outcome = Outcome::Success;
-  auto add = [&](const FolderEntry& entry) {
-    if (!names && !ftpListShows(entry)) return true;
-    std::string line;
-    if (names) {
-      line = ftpNameLine(entry);
-    } else {
-      CalendarTime local;
-      if (!localCalendarTime(entry.writeTime, local)) local = calendarOfFileTime(entry.writeTime);
-      line = ftpListLine(entry, local);
+FtpTransferEnd Transfer::carry(WinSocket& data, FtpCommand command) {
+  const FtpSession& session = c_.session;
+  const int64_t restart = session.state == FtpState::RestartGiven ? session.restartOffset : -1;
+  switch (command) {
+    case FtpCommand::Nlst:
+    case FtpCommand::List: {
+      const FtpEntries entries = [this](const std::function<bool(const FolderEntry&)>& visit) {
+        if (!c_.session.target.empty()) {
+          listFolder(c_.session.target, visit);
+          return;
+        }
+        FolderEntry entry;
+        for (int i = 0; programUsers().ftpShareEntry(c_.session.user, i, entry); ++i)
+          if (!visit(entry)) break;
+      };
+      return sendFtpListing(data, meter_, entries, command == FtpCommand::Nlst);
     }
-    if (text.size() + line.size() > kLineLimit) {
-      outcome = sendBounded(channel, text.data(), text.size());
-      c_.bytes += static_cast<uint32_t>(text.size());
-      text.clear();
-      if (outcome != Outcome::Success) return false;
+    case FtpCommand::Retr: {
+      FtpTransferEnd end = sendFtpFile(data, meter_, session.target, restart);
+      if (end.complete) writeServiceLog(session.user, c_.clientText, session.target);
+      return end;
     }
-    text += line;
-    return true;
-  };
-  const uint32_t start = GetTickCount();
-  if (c_.session.target.empty()) {
-    FolderEntry entry;
-    for (int i = 0; programUsers().ftpShareEntry(c_.session.user, i, entry); ++i)
-      if (!add(entry)) break;
-  } else {
-    listFolder(c_.session.target, add);
-  }
-  if (outcome == Outcome::Success && !text.empty()) {
-    outcome = sendBounded(channel, text.data(), text.size());
-    c_.bytes += static_cast<uint32_t>(text.size());
-  }
-  measure(start, 0, 0);
-  return outcomeReply(outcome);
-}
-
-std::string Transfer::download(Channel& channel) {
-  const std::string& path = c_.session.target;
-  File file;
-  if (!file.open(path, File::Mode::Read)) return ftpFileErrorReply(FtpFileError::Open, path);
-  const int64_t size = file.size();
-  int64_t position = 0;
-  if (c_.session.state == FtpState::RestartGiven) {
-    position = c_.session.restartOffset;
-    if (!file.seek(position)) return ftpSeekFailedReply(path, position);
-  }
-  // Left uninitialised (the reads fill it), and the first reads are small, so the first bytes
-  // go out at once; the pieces double up to kTransferPiece.
-  const std::unique_ptr<char[]> buffer(new char[kTransferPiece]);
-  size_t want = kFirstPiece;
-  const uint32_t start = GetTickCount();
-  Outcome outcome = Outcome::Success;
-  for (;; want = std::min(want * 2, kTransferPiece)) {
-    const long read = file.read(buffer.get(), want);
-    if (read < 0) return ftpFileErrorReply(FtpFileError::Read, path);
-    if (read == 0) break;
-    outcome = sendBounded(channel, buffer.get(), static_cast<size_t>(read));
-    if (outcome != Outcome::Success) break;
-    c_.bytes += static_cast<uint32_t>(read);
-    position += read;
-    measure(start, position, size);
-  }
-  file.close();
-  if (outcome == Outcome::Success) writeServiceLog(c_.session.user, c_.clientText, path);
-  return outcomeReply(outcome);
-}
-
-std::string Transfer::upload(Channel& channel, bool append) {
-  const std::string& path = c_.session.target;
-  const bool restart = !append && c_.session.state == FtpState::RestartGiven;
-  File file;
-  if (!file.open(path, append || restart ? File::Mode::ReadWrite : File::Mode::Write))
-    return ftpFileErrorReply(FtpFileError::Create, path);
-  if (append && !file.seek(file.size())) return ftpFileErrorReply(FtpFileError::Write, path);
-  if (restart && !file.seek(c_.session.restartOffset)) return ftpSeekFailedReply(path, c_.session.restartOffset);
-  std::vector<char> buffer(kTransferPiece);
-  const uint32_t start = GetTickCount();
-  for (;;) {
-    const int received = receiveOnce(channel.socket, buffer.data(), static_cast<int>(buffer.size()));
-    if (received > 0) {
-      c_.bytes += static_cast<uint32_t>(received);
-      measure(start, 0, 0);
-      const long written = file.write(buffer.data(), static_cast<size_t>(received));
-      if (written < 0) return ftpFileErrorReply(FtpFileError::Write, path);
-      if (written < received) return std::string(kFtpDiskFull);
-      continue;  // keep receiving until nothing is left, so no byte sent before a close is lost
+    default: {
+      FtpTransferEnd end = receiveFtpFile(data, meter_, session.target, command == FtpCommand::Appe, restart);
+      if (end.receiveFailed) debugLog("FTPs recv() error #%d, line #%d\r\n", lastSocketError(), 676);
+      return end;
     }
-    if (received == 0) break;
-    const int error = lastSocketError();
-    if (error != kWouldBlock) {
-      debugLog("FTPs recv() error #%d, line #%d\r\n", error, 676);
-      return outcomeReply(Outcome::SocketError);
-    }
-    if (channel.seen & FD_CLOSE) break;
-    const SocketWait waited = channel.wait(kDataWaitMs);
-    if (waited == SocketWait::Stopped) return std::string(kFtpAborted);
-    if (waited != SocketWait::Ready) return std::string(kFtpNetworkTimeout);
   }
-  if (!file.close()) return ftpFileErrorReply(FtpFileError::Write, path);
-  return std::string(kFtpClosedData);
-}
-
-void sendControl(FtpConnection& connection, std::string_view text) {
-  sendText(connection.control, text, kDataWaitMs);
 }
 
 void Transfer::run(FtpCommand command) {
-  SOCKET data = openData();
-  if (data == kNoSocket) {
-    sendControl(c_, kFtpNoDataConnection);
+  WinSocket data = openData();
+  if (!data.isOpen()) {
+    sendControl(control_, kFtpNoDataConnection);
     return;
   }
-  sendControl(c_, kFtpOpening);
-  std::string reply = std::string(kFtpTransferAborted);
-  if (HANDLE event = createSocketEvent()) {
-    Channel channel{data, event, stop_};
-    if (selectEvents(data, event, FD_READ | FD_WRITE | FD_CLOSE) == 0) {
-      switch (command) {
-        case FtpCommand::Nlst: reply = listing(channel, true); break;
-        case FtpCommand::List: reply = listing(channel, false); break;
-        case FtpCommand::Retr: reply = download(channel); break;
-        case FtpCommand::Stor: reply = upload(channel, false); break;
-        default: reply = upload(channel, true); break;
-      }
-      selectEvents(data, event, 0);
-    }
-    closeSocketEvent(event);
-  }
+  sendControl(control_, kFtpOpening);
+  const std::string reply = carry(data, command).reply;
   // The data connection ends before the final reply, so the client sees the whole file first.
-  setNonBlocking(data, false);
-  closeSocketIfOpen(data);
-  sendControl(c_, reply);
+  data.close();
+  sendControl(control_, reply);
 }
 
 // The address PASV announces: the public one when it is known, else the control socket's own.
-uint32_t passiveAddress(SOCKET control) {
+uint32_t passiveAddress(const WinSocket& control) {
   const std::string known = publicAddress();
   if (!known.empty()) {
     const uint32_t address = resolveHost(known);
     if (address != kUnresolved && address != 0) return address;
   }
-  return localAddress(control);
+  return control.local();
 }
 
 // One command line; false when the connection ends.
-bool executeLine(FtpConnection& c, SessionHold& registered, std::string_view line) {
+bool executeLine(FtpConnection& c, WinSocket& control, SessionHold& registered, std::string_view line) {
   HANDLE stop = c.end->handle;
   c.bytes = 0;
   c.speed = 0;
@@ -355,44 +196,37 @@ bool executeLine(FtpConnection& c, SessionHold& registered, std::string_view lin
   switch (step.action) {
     case FtpAction::None: break;
     case FtpAction::Close:
-      closeSocketIfOpen(c.passive);
-      sendControl(c, step.reply);
+      c.passive.close();
+      sendControl(control, step.reply);
       return false;
     case FtpAction::DropPassive:
-      closeSocketIfOpen(c.passive);
+      c.passive.close();
       c.session.passiveOpen = false;
       break;
     case FtpAction::OpenPassive: {
-      if (c.passive == kNoSocket) c.passive = openListener(nullptr, c.config->bindAddress, c.dataPort, 0);
-      if (c.passive == kNoSocket) {
-        sendControl(c, kFtpNoDataConnection);
+      if (!c.passive.isOpen()) c.passive = WinListener::open(c.config->bindAddress, c.dataPort);
+      if (!c.passive.isOpen()) {
+        sendControl(control, kFtpNoDataConnection);
         return true;
       }
-      setNonBlocking(c.passive, true);
       c.session.passiveOpen = true;
-      const uint32_t address = passiveAddress(c.control);
+      const uint32_t address = passiveAddress(control);
       const unsigned char* octets = reinterpret_cast<const unsigned char*>(&address);
-      sendControl(c, ftpPassiveReply(octets, c.dataPort));
+      sendControl(control, ftpPassiveReply(octets, c.dataPort));
       return true;
     }
     case FtpAction::Transfer:
-      Transfer(c, stop).run(step.transfer);
+      Transfer(c, control, stop).run(step.transfer);
       endFtpTransfer(c.session);
       return true;
   }
-  if (!step.reply.empty()) sendControl(c, step.reply);
+  if (!step.reply.empty()) sendControl(control, step.reply);
   return true;
 }
 
-void serveConnection(FtpConnection& c, SessionHold& registered) {
-  HANDLE stop = c.end->handle;
-  sendControl(c, c.config->greeting);
-  HANDLE event = createSocketEvent();
-  if (!event || selectEvents(c.control, event, FD_READ | FD_CLOSE) != 0) {
-    closeSocketEvent(event);
-    return;
-  }
-  Channel channel{c.control, event, stop};
+void serveConnection(FtpConnection& c, WinSocket& control, SessionHold& registered) {
+  sendControl(control, c.config->greeting);
+  if (!control.isOpen()) return;
   std::string pending;
   std::vector<char> buffer(kLineLimit);
   for (;;) {
@@ -401,44 +235,39 @@ void serveConnection(FtpConnection& c, SessionHold& registered) {
       std::string line = pending.substr(0, end);
       pending.erase(0, end + 1);
       if (const size_t cr = line.find('\r'); cr != std::string::npos) line.resize(cr);
-      if (!executeLine(c, registered, line)) {
-        closeSocketEvent(event);
-        return;
-      }
+      if (!executeLine(c, control, registered, line)) return;
     }
     if (pending.size() >= kLineLimit) pending.clear();  // an over-long line is dropped
-    const int received = receiveOnce(c.control, buffer.data(), static_cast<int>(kLineLimit - pending.size()));
-    if (received > 0) {
-      pending.append(buffer.data(), static_cast<size_t>(received));
+    const Received got =
+        control.receive(buffer.data(), kLineLimit - pending.size(), static_cast<uint32_t>(c.config->settings.idleTimeoutMs));
+    if (got.kind == Received::Kind::Data) {
+      pending.append(buffer.data(), got.count);
       continue;
     }
-    const int error = received == 0 ? 0 : lastSocketError();
-    if (received < 0 && error == kWouldBlock && (channel.seen & FD_CLOSE) == 0) {
-      channel.seen = 0;
-      if (channel.wait(static_cast<uint32_t>(c.config->settings.idleTimeoutMs)) != SocketWait::Ready) break;
-      continue;
-    }
-    if (received < 0 && error != kWouldBlock) debugLog("FTPs recv() error #%d, line #%d\r\n", error, 1339);
-    sendControl(c, kFtpClosingControl);
+    // Idle too long, or the server stops: the connection ends without a word.
+    if (got.kind == Received::Kind::TimedOut) break;
+    if (got.kind == Received::Kind::Failed) debugLog("FTPs recv() error #%d, line #%d\r\n", lastSocketError(), 1339);
+    sendControl(control, kFtpClosingControl);
     break;
   }
-  closeSocketEvent(event);
 }
 
 void connectionThread(std::shared_ptr<FtpConnection> c) {
   {
     // Registered while logged in, so that deleting or expiring the account ends the connection.
     SessionHold registered(programSessions(), [end = c->end] { end->set(); });
-    serveConnection(*c, registered);
+    WinSocket control(c->control, StopWhen{{}, c->end->handle});
+    c->control = kNoSocket;  // owned by control from here
+    serveConnection(*c, control, registered);
+    c->passive.close();
   }
-  closeSocketIfOpen(c->passive);
-  closeSocketIfOpen(c->control);
   server().connections.remove(c->id);
 }
 
 void refuse(SOCKET& socket) {
-  sendText(socket, kFtpBusy, 2000);
-  closeSocketIfOpen(socket);
+  WinSocket refused(socket);
+  socket = kNoSocket;
+  sendWhole(refused, kFtpBusy, 2000);
 }
 
 void admit(SOCKET socket, uint32_t address) {
@@ -474,14 +303,12 @@ void admit(SOCKET socket, uint32_t address) {
 
 void listenerThread() {
   FtpServer& s = server();
-  SOCKET listener = openListener(nullptr, s.config->bindAddress, s.config->settings.controlPort, 0);
-  HANDLE event = listener != kNoSocket ? createSocketEvent() : nullptr;
-  if (event && selectEvents(listener, event, FD_ACCEPT) == 0) {
-    while (waitSocketOrStop(event, s.stop, INFINITE) == SocketWait::Ready) {
-      takeNetworkEvents(listener, event);
+  {
+    WinListener listener = WinListener::open(s.config->bindAddress, s.config->settings.controlPort);
+    while (listener.wait(INFINITE, s.stop) == StreamWait::Ready) {
       for (;;) {
         uint32_t address = 0;
-        SOCKET accepted = acceptConnection(listener, &address);
+        SOCKET accepted = listener.acceptOne(&address);
         if (accepted == kNoSocket) {
           // A client that reset before its accept costs nothing; the listener goes on.
           const int error = lastSocketError();
@@ -493,8 +320,6 @@ void listenerThread() {
       }
     }
   }
-  closeSocketIfOpen(listener);
-  closeSocketEvent(event);
   // No connection is added once the listener has ended: the list only shrinks.
   while (!s.connections.empty()) Sleep(50);
   std::lock_guard<std::mutex> guard(s.lock);

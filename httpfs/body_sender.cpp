@@ -1,10 +1,10 @@
 #include "httpfs/body_sender.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "httpfs/connection_store.h"
 #include "httpfs/serve_rules.h"
+#include "net/transfer_measure.h"
 
 namespace sx {
 namespace {
@@ -12,12 +12,16 @@ namespace {
 constexpr int kMostWaits = 100;  // throttle waits in a row: then at least a small piece goes out
 constexpr int64_t kStarvedPiece = 100;
 
+// Rounded down, as this window has always shown them; time left and speed stay as they were
+// until there is a speed.
 void updateProgress(HttpConnection& c, uint64_t position, uint64_t size, uint64_t sentHere, uint32_t elapsed) {
-  c.progress = size == 0 ? 0 : static_cast<int>(position * 10000 / size);
+  constexpr MeasureRounding kDown{Rounding::Down, Rounding::Down, Rounding::Down};
+  const TransferProgress p = measureTransfer(static_cast<int64_t>(position), static_cast<int64_t>(size),
+                                             static_cast<int64_t>(sentHere), elapsed, kDown);
+  c.progress = size == 0 ? 0 : p.progress;
   if (elapsed == 0) return;
-  const uint64_t rate = std::min<uint64_t>(sentHere * 100 / elapsed, INT_MAX);  // units of 10 B/s
-  c.rate = static_cast<int>(rate);
-  if (rate != 0) c.remaining = static_cast<int>(std::min<uint64_t>((size - position) / 10 / rate, INT_MAX));
+  c.rate = p.speed;
+  if (p.speed != 0) c.remaining = p.timeLeft;
 }
 
 void addToBudget(SendBudget& budget, uint32_t bytes, uint32_t now) {

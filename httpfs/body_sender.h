@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "net/socket_stream.h"
+
 namespace sx {
 
 struct HttpConnection;
@@ -18,12 +20,6 @@ struct HttpConnection;
 struct SendBudget {
   std::atomic<uint32_t> sent{0};
   std::atomic<uint32_t> start{0};
-};
-
-struct SendAttempt {
-  enum class Kind { Sent, WouldBlock, Failed };
-  Kind kind = Kind::Failed;
-  size_t count = 0;
 };
 
 // What the loop needs of the file, the socket and the clock (the Windows sender gives the real

@@ -19,8 +19,8 @@ constexpr size_t kReadAheadFrom = 1 << 20;
 
 class SocketBodyPort : public BodyPort {
  public:
-  SocketBodyPort(HttpConnection& connection, const FileSend& send, HANDLE event)
-      : c_(connection), send_(send), event_(event) {}
+  SocketBodyPort(HttpConnection& connection, SocketStream& stream, const FileSend& send)
+      : c_(connection), stream_(stream), send_(send) {}
 
   std::optional<std::span<const char>> fetch(uint64_t position, size_t size, std::vector<char>& buffer) override {
     // Once engaged it serves the rest of the transfer, so no two reads of the file overlap.
@@ -39,27 +39,22 @@ class SocketBodyPort : public BodyPort {
     return std::span<const char>(buffer.data(), static_cast<size_t>(got));
   }
 
-  SendAttempt send(const char* bytes, size_t size) override {
-    const int sent = sendOnce(send_.socket, bytes, static_cast<int>(std::min<size_t>(size, 0x7FFFFFFF)));
-    if (sent >= 0) return {SendAttempt::Kind::Sent, static_cast<size_t>(sent)};
-    if (lastSocketError() == kWouldBlock) return {SendAttempt::Kind::WouldBlock, 0};
-    return {SendAttempt::Kind::Failed, 0};
-  }
+  SendAttempt send(const char* bytes, size_t size) override { return stream_.send(bytes, size); }
 
   void waitWritable(uint32_t ms) override {
-    if (waitSocketOrStop(event_, nullptr, ms) == SocketWait::Ready) takeNetworkEvents(send_.socket, event_);
+    stream_.waitWritable(ms);
     waited_ = true;
   }
 
   void sleep(uint32_t ms) override {
-    Sleep(ms);
+    stream_.sleep(ms);
     waited_ = true;
   }
 
-  uint32_t ticks() override { return GetTickCount(); }
+  uint32_t ticks() override { return stream_.ticks(); }
 
   bool stopRequested() override {
-    if (runState().forceCloseConnections || c_.abort) return true;
+    if (runState().forceCloseConnections || c_.abort || stream_.stopRequested()) return true;
     if (!waited_ || !send_.store) return false;
     waited_ = false;  // the list is looked at once a wait, not on every pass
     return !send_.store->exists(c_.id);
@@ -67,26 +62,27 @@ class SocketBodyPort : public BodyPort {
 
  private:
   HttpConnection& c_;
+  SocketStream& stream_;
   const FileSend& send_;
-  HANDLE event_;
   std::unique_ptr<ReadAhead> ahead_;  // for a fast client only
   bool waited_ = false;
 };
 
 }  // namespace
 
+int sendFileBody(HttpConnection& connection, SocketStream& stream, const FileSend& send, std::vector<char>& chunk) {
+  SocketBodyPort port(connection, stream, send);
+  return sendBody(connection, port, send.plan, chunk);
+}
+
 int sendFileBody(HttpConnection& connection, const FileSend& send, std::vector<char>& chunk) {
-  HANDLE event = createSocketEvent();
-  if (!event) return kStatusClosed;
-  if (selectEvents(send.socket, event, FD_WRITE | FD_CLOSE) != 0) {
-    closeSocketEvent(event);
+  WinSocket lent(send.socket);
+  if (!lent.isOpen()) {
+    lent.release();
     return kStatusClosed;
   }
-  SocketBodyPort port(connection, send, event);
-  const int status = sendBody(connection, port, send.plan, chunk);
-  selectEvents(send.socket, event, 0);
-  setNonBlocking(send.socket, false);
-  closeSocketEvent(event);
+  const int status = sendFileBody(connection, lent, send, chunk);
+  lent.release();
   return status;
 }
 

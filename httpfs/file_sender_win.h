@@ -1,6 +1,5 @@
 // The Windows side of sending one file body: the file's reads (ahead of the sends for a fast
-// client), non-blocking sends with the socket's write-readiness event, and the stop checks of
-// the sending loop.
+// client) and the stop checks of the sending loop, over the socket seam.
 #pragma once
 #include <winsock2.h>
 #include <windows.h>
@@ -13,17 +12,22 @@ namespace sx {
 
 class ConnectionStore;
 class File;
+class SocketStream;
 struct HttpConnection;
 
 struct FileSend {
-  SOCKET socket = INVALID_SOCKET;
+  SOCKET socket = INVALID_SOCKET;  // for the form that lends a raw socket
   File* file = nullptr;
   ConnectionStore* store = nullptr;  // to see the record's removal
   BodyPlan plan;
 };
 
-// sendBody over the socket, which is non-blocking with an event object for the transfer and
-// blocking again afterwards; the connection status it ends with.
+// sendBody over stream (a session's WinSocket); stops on the stream's own stop check, the
+// program's forced close, the record's abort or its removal. The connection status it ends with.
+int sendFileBody(HttpConnection& connection, SocketStream& stream, const FileSend& send, std::vector<char>& chunk);
+
+// The same over send.socket, which is lent to a WinSocket for the transfer and is blocking,
+// without events, again afterwards.
 int sendFileBody(HttpConnection& connection, const FileSend& send, std::vector<char>& chunk);
 
 }  // namespace sx

@@ -90,12 +90,16 @@ void carryOutShell(ShellRequest request) {
 class Session {
  public:
   Session(std::shared_ptr<HttpConnection> connection, ConnectionStore& store)
-      : record_(connection), c_(*connection), store_(store), socket_(static_cast<SOCKET>(connection->socket)) {}
+      : record_(connection),
+        c_(*connection),
+        store_(store),
+        // The forced close ends every wait at its next look; a transfer also ends on its abort.
+        conn_(static_cast<SOCKET>(connection->socket), StopWhen{[] { return runState().forceCloseConnections.load(); }}) {}
 
   void run() {
     while (serveOne() && keepAlive_ && !runState().forceCloseConnections) {
     }
-    closeSocketIfOpen(socket_);
+    conn_.close();
     if (store_.countActiveDownloads() == 0) {
       server().budget.sent = 0;
       server().budget.start = 0;
@@ -145,7 +149,7 @@ class Session {
       const DWORD spent = GetTickCount() - start;
       if (spent >= kReceiveTimeoutMs) break;
       const size_t room = std::min(sizeof piece, kReceiveLimit - received.size());
-      const Received got = receiveFor(socket_, piece, room, kReceiveTimeoutMs - spent);
+      const Received got = conn_.receive(piece, room, kReceiveTimeoutMs - spent);
       if (got.kind != Received::Kind::Data) break;
       received.append(piece, got.count);
     }
@@ -164,7 +168,7 @@ class Session {
     if (received.size() - start > length) pending_ = received.substr(start + length);
     char piece[8192];
     while (body_.size() < length) {
-      const Received got = receiveFor(socket_, piece, std::min(sizeof piece, length - body_.size()), kReceiveTimeoutMs);
+      const Received got = conn_.receive(piece, std::min(sizeof piece, length - body_.size()), kReceiveTimeoutMs);
       if (got.kind != Received::Kind::Data) return false;
       body_.append(piece, got.count);
     }
@@ -174,7 +178,7 @@ class Session {
   }
 
   bool sendBytes(std::string_view bytes) {
-    if (sendText(socket_, bytes) == 0) return true;
+    if (sendWhole(conn_, bytes, kSendStallMs) == StreamEnd::Done) return true;
     c_.status = kStatusClosed;
     keepAlive_ = false;
     return false;
@@ -268,7 +272,6 @@ class Session {
     });
     session.follow(store_.userId(c_));
     FileSend send;
-    send.socket = socket_;
     send.file = &file;
     send.store = &store_;
     send.plan.position = plan.offset;
@@ -279,7 +282,7 @@ class Session {
     send.plan.budget = &server().budget;
     send.plan.firstChunk = kChunkBytes;
     send.plan.mostChunk = kMostChunkBytes;
-    const int ended = sendFileBody(c_, send, chunk_);
+    const int ended = sendFileBody(c_, conn_, send, chunk_);
     --server().activeTransfers;
     c_.status = ended;
     if (ended == kStatusSent) powerOff().transferFinished();
@@ -302,7 +305,7 @@ class Session {
   std::weak_ptr<HttpConnection> record_;
   HttpConnection& c_;
   ConnectionStore& store_;
-  SOCKET socket_;
+  WinSocket conn_;
   RequestHead head_;
   std::string body_;
   std::string pending_;  // bytes of the next request that came with this one

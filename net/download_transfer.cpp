@@ -1,6 +1,5 @@
 #include "net/download_transfer.h"
 
-#include <climits>
 #include <vector>
 
 #include "core/cp949.h"
@@ -27,14 +26,6 @@ bool remoteChanged(const HttpHead& head, std::optional<uint64_t> workingStamp) {
   const uint64_t a = remote / kFileTimePerSecond, b = *workingStamp / kFileTimePerSecond;
   return (a > b ? a - b : b - a) >= 2;
 }
-
-// a * b / c rounded, without overflow for lengths up to kMaxContentLength.
-int64_t mulDivRound(int64_t a, int64_t b, int64_t c) {
-  __extension__ using Wide = __int128;
-  return static_cast<int64_t>((static_cast<Wide>(a) * b + c / 2) / c);
-}
-
-int capped(int64_t value) { return value > INT_MAX ? INT_MAX : value < 0 ? 0 : static_cast<int>(value); }
 
 }  // namespace
 
@@ -82,17 +73,6 @@ HeadDecision decideHead(const HttpHead& head, int64_t offset, std::optional<uint
   // The working file may hold the whole file already, or more than the remote one now has.
   if (head.status == 416 && offset > 0) return {HeadAction::RequestFromStart, 416, 0};
   return {HeadAction::Fail, head.status, 0};
-}
-
-TransferProgress progressOf(int64_t received, int64_t total, int64_t runBytes, uint32_t elapsedMs) {
-  TransferProgress p;
-  p.progress = total > 0 ? capped(mulDivRound(received, 10000, total)) : capped(received);
-  if (elapsedMs > 0) {
-    const int64_t speed = mulDivRound(runBytes, 100, elapsedMs);
-    p.speed = capped(speed);
-    if (total > 0 && speed > 0 && total > received) p.timeLeft = capped(mulDivRound(total - received, 1, 10 * speed));
-  }
-  return p;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "net/transfer_control.h"
 #include "net/http_exchange.h"
 #include "net/http_head.h"
+#include "net/transfer_measure.h"
 
 namespace sx {
 
@@ -50,13 +51,10 @@ HeadDecision decideHead(const HttpHead& head, int64_t offset, std::optional<uint
 // The start of "bytes S-E/T" (Content-Range); -1 when it is not that form.
 int64_t contentRangeStart(std::string_view contentRange);
 
-struct TransferProgress {
-  int progress = 0;  // hundredths of a percent, or bytes received (capped) without a total
-  int speed = 0;     // hundredths of kB per second
-  int timeLeft = 0;  // seconds
-};
-// received counts the resume offset, runBytes only this run's bytes.
-TransferProgress progressOf(int64_t received, int64_t total, int64_t runBytes, uint32_t elapsedMs);
+// received counts the resume offset, runBytes only this run's bytes (rounded to the nearest).
+inline TransferProgress progressOf(int64_t received, int64_t total, int64_t runBytes, uint32_t elapsedMs) {
+  return measureTransfer(received, total, runBytes, elapsedMs);
+}
 
 // One connection of a run: opened per request (redirects and restarts open it again).
 class TransferLink : public ReplySource {

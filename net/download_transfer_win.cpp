@@ -13,23 +13,21 @@ namespace {
 
 class SocketLink : public TransferLink {
  public:
-  ~SocketLink() override { close(); }
   bool open(std::string_view host, int port, std::string_view request) override {
     close();
-    socket_ = connectToHost(host, port);
-    if (socket_ == kNoSocket) return false;
-    if (sendText(socket_, request) == 0) return true;
+    socket_ = WinSocket::connect(host, port);
+    if (socket_.isOpen() && sendWhole(socket_, request, kSendStallMs) == StreamEnd::Done) return true;
     close();
     return false;
   }
-  void close() override { closeSocketIfOpen(socket_); }
+  void close() override { socket_.close(); }
   Received receive(char* buffer, size_t size, uint32_t timeoutMs) override {
-    return receiveFor(socket_, buffer, size, timeoutMs);
+    return socket_.receive(buffer, size, timeoutMs);
   }
-  uint32_t ticks() override { return GetTickCount(); }
+  uint32_t ticks() override { return socket_.ticks(); }
 
  private:
-  SOCKET socket_ = kNoSocket;
+  WinSocket socket_;
 };
 
 }  // namespace

@@ -373,4 +373,195 @@ Received SocketSource::receive(char* buffer, size_t size, uint32_t timeoutMs) {
 
 uint32_t SocketSource::ticks() { return GetTickCount(); }
 
+WinSocket::WinSocket(SOCKET socket, StopWhen stop) : socket_(socket), stop_(std::move(stop)) {
+  if (socket_ == kNoSocket) return;
+  event_ = createSocketEvent();
+  if (event_ && selectEvents(socket_, event_, FD_READ | FD_WRITE | FD_CLOSE) != 0) closeSocketEvent(event_);
+}
+
+WinSocket::~WinSocket() { close(); }
+
+WinSocket::WinSocket(WinSocket&& other) noexcept
+    : socket_(other.socket_), event_(other.event_), seen_(other.seen_), stop_(std::move(other.stop_)) {
+  other.socket_ = kNoSocket;
+  other.event_ = nullptr;
+  other.seen_ = 0;
+}
+
+WinSocket& WinSocket::operator=(WinSocket&& other) noexcept {
+  if (this != &other) {
+    close();
+    socket_ = other.socket_;
+    event_ = other.event_;
+    seen_ = other.seen_;
+    stop_ = std::move(other.stop_);
+    other.socket_ = kNoSocket;
+    other.event_ = nullptr;
+    other.seen_ = 0;
+  }
+  return *this;
+}
+
+WinSocket WinSocket::connect(std::string_view host, int port, StopWhen stop, uint32_t timeoutMs) {
+  return WinSocket(connectToHost(host, port, timeoutMs), std::move(stop));
+}
+
+WinSocket WinSocket::connect(uint32_t address, int port, StopWhen stop, uint32_t timeoutMs) {
+  return WinSocket(connectToAddress(address, port, timeoutMs), std::move(stop));
+}
+
+SOCKET WinSocket::release() {
+  SOCKET socket = socket_;
+  if (socket != kNoSocket) {
+    if (event_) selectEvents(socket, event_, 0);
+    setNonBlocking(socket, false);
+  }
+  closeSocketEvent(event_);
+  socket_ = kNoSocket;
+  seen_ = 0;
+  return socket;
+}
+
+void WinSocket::close() {
+  // Blocking again first: the data connections have always been closed that way.
+  if (socket_ != kNoSocket && event_) {
+    selectEvents(socket_, event_, 0);
+    setNonBlocking(socket_, false);
+  }
+  closeSocketEvent(event_);
+  closeSocketIfOpen(socket_);
+  seen_ = 0;
+}
+
+SendAttempt WinSocket::send(const char* bytes, size_t size) {
+  if (!event_) return {SendAttempt::Kind::Failed, 0};
+  const int sent = ::send(socket_, bytes, static_cast<int>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size), 0);
+  if (sent >= 0) return {SendAttempt::Kind::Sent, static_cast<size_t>(sent)};
+  if (WSAGetLastError() == WSAEWOULDBLOCK) return {SendAttempt::Kind::WouldBlock, 0};
+  return {SendAttempt::Kind::Failed, 0};
+}
+
+StreamWait WinSocket::wait(uint32_t ms) {
+  if (!event_) return StreamWait::Failed;
+  const uint32_t start = GetTickCount();
+  for (;;) {
+    if (stop_.check && stop_.check()) return StreamWait::Stopped;
+    const uint32_t left = remainingOf(start, ms);
+    const uint32_t piece = stop_.check && left > kStopLookMs ? kStopLookMs : left;
+    switch (waitSocketOrStop(event_, stop_.event, piece)) {
+      case SocketWait::Ready:
+        seen_ |= takeNetworkEvents(socket_, event_);
+        return StreamWait::Ready;
+      case SocketWait::Stopped: return StreamWait::Stopped;
+      case SocketWait::Failed: return StreamWait::Failed;
+      case SocketWait::TimedOut: break;
+    }
+    if (remainingOf(start, ms) == 0) return stop_.check && stop_.check() ? StreamWait::Stopped : StreamWait::TimedOut;
+  }
+}
+
+StreamWait WinSocket::waitReadable(uint32_t ms) {
+  // A close already seen stays readable: the next receive tells it.
+  if (seen_ & FD_CLOSE) return StreamWait::Ready;
+  return wait(ms);
+}
+
+Received WinSocket::receive(char* buffer, size_t size, uint32_t timeoutMs) {
+  if (!event_) return {Received::Kind::Failed, 0};
+  const int piece = size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(size);
+  const uint32_t start = GetTickCount();
+  for (;;) {
+    const int n = recv(socket_, buffer, piece, 0);
+    if (n > 0) return {Received::Kind::Data, static_cast<size_t>(n)};
+    if (n == 0) return {Received::Kind::Closed, 0};
+    if (WSAGetLastError() != WSAEWOULDBLOCK) return {Received::Kind::Failed, 0};
+    // Nothing buffered after the peer's close: the stream has ended.
+    if (seen_ & FD_CLOSE) return {Received::Kind::Closed, 0};
+    const uint32_t left = remainingOf(start, timeoutMs);
+    const StreamWait waited = left == 0 ? StreamWait::TimedOut : wait(left);
+    if (waited == StreamWait::Failed) return {Received::Kind::Failed, 0};
+    if (waited != StreamWait::Ready) {
+      WSASetLastError(WSAETIMEDOUT);
+      return {Received::Kind::TimedOut, 0};
+    }
+  }
+}
+
+void WinSocket::sleep(uint32_t ms) {
+  if (stop_.event) WaitForSingleObject(stop_.event, ms);
+  else Sleep(ms);
+}
+
+uint32_t WinSocket::ticks() { return GetTickCount(); }
+
+bool WinSocket::stopRequested() {
+  if (stop_.event && WaitForSingleObject(stop_.event, 0) == WAIT_OBJECT_0) return true;
+  return stop_.check && stop_.check();
+}
+
+WinListener::~WinListener() { close(); }
+
+WinListener::WinListener(WinListener&& other) noexcept : socket_(other.socket_), event_(other.event_) {
+  other.socket_ = kNoSocket;
+  other.event_ = nullptr;
+}
+
+WinListener& WinListener::operator=(WinListener&& other) noexcept {
+  if (this != &other) {
+    close();
+    socket_ = other.socket_;
+    event_ = other.event_;
+    other.socket_ = kNoSocket;
+    other.event_ = nullptr;
+  }
+  return *this;
+}
+
+WinListener WinListener::open(uint32_t address, int port) {
+  WinListener listener;
+  listener.socket_ = openListener(nullptr, address, port, 0);
+  if (listener.socket_ == kNoSocket) return listener;
+  listener.event_ = createSocketEvent();
+  if (!listener.event_ || selectEvents(listener.socket_, listener.event_, FD_ACCEPT) != 0) listener.close();
+  return listener;
+}
+
+void WinListener::close() {
+  if (socket_ != kNoSocket && event_) selectEvents(socket_, event_, 0);
+  closeSocketEvent(event_);
+  closeSocketIfOpen(socket_);
+}
+
+int WinListener::port() const {
+  int port = 0;
+  if (socket_ != kNoSocket) localAddress(socket_, &port);
+  return port;
+}
+
+SOCKET WinListener::acceptOne(uint32_t* address) {
+  if (!event_) {
+    WSASetLastError(WSAENOTSOCK);
+    return kNoSocket;
+  }
+  SOCKET s = acceptConnection(socket_, address);
+  if (s == kNoSocket) return kNoSocket;
+  // An accepted socket inherits the listener's event selection and non-blocking mode.
+  WSAEventSelect(s, nullptr, 0);
+  setNonBlocking(s, false);
+  return s;
+}
+
+StreamWait WinListener::wait(uint32_t ms, HANDLE stop) {
+  if (!event_) return StreamWait::Failed;
+  switch (waitSocketOrStop(event_, stop, ms)) {
+    case SocketWait::Ready:
+      takeNetworkEvents(socket_, event_);
+      return StreamWait::Ready;
+    case SocketWait::Stopped: return StreamWait::Stopped;
+    case SocketWait::TimedOut: return StreamWait::TimedOut;
+    case SocketWait::Failed: break;
+  }
+  return StreamWait::Failed;
+}
+
 }  // namespace sx

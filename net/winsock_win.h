@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "core/notify.h"
 #include "net/http_exchange.h"
+#include "net/socket_stream.h"
 
 namespace sx {
 
@@ -120,6 +122,89 @@ class SocketSource : public ReplySource {
 
  private:
   SOCKET socket_;
+};
+
+// When a WinSocket's transfer should stop: check is asked after every wait (waits are cut into
+// pieces of kStopLookMs while it is set), and a wait ends at once when event is signalled
+// (the event is the caller's: it is not closed here).
+struct StopWhen {
+  std::function<bool()> check;
+  HANDLE event = nullptr;
+};
+inline constexpr uint32_t kStopLookMs = 100;
+
+// A connected socket with its event object for FD_READ | FD_WRITE | FD_CLOSE: the Windows side
+// of SocketStream. It owns both and closes them in its destructor; the socket is non-blocking
+// while owned. Without a socket (or when the event cannot be made) every call fails.
+class WinSocket : public SocketStream {
+ public:
+  WinSocket() = default;
+  // Takes an accepted or connected socket (kNoSocket gives an empty object).
+  explicit WinSocket(SOCKET socket, StopWhen stop = {});
+  ~WinSocket() override;
+  WinSocket(WinSocket&& other) noexcept;
+  WinSocket& operator=(WinSocket&& other) noexcept;
+  WinSocket(const WinSocket&) = delete;
+  WinSocket& operator=(const WinSocket&) = delete;
+
+  // Connected with a bounded wait; empty when no connection was made (lastSocketError says why).
+  static WinSocket connect(std::string_view host, int port, StopWhen stop = {}, uint32_t timeoutMs = kConnectTimeoutMs);
+  static WinSocket connect(uint32_t address, int port, StopWhen stop = {}, uint32_t timeoutMs = kConnectTimeoutMs);
+
+  bool isOpen() const { return event_ != nullptr; }
+  SOCKET handle() const { return socket_; }
+  void setStop(StopWhen stop) { stop_ = std::move(stop); }
+  // Gives the socket back blocking, without the event (which is closed); the object is empty.
+  SOCKET release();
+  // Closes now (the destructor does it otherwise).
+  void close();
+
+  SendAttempt send(const char* bytes, size_t size) override;
+  Received receive(char* buffer, size_t size, uint32_t timeoutMs) override;
+  StreamWait waitWritable(uint32_t ms) override { return wait(ms); }
+  StreamWait waitReadable(uint32_t ms) override;
+  void sleep(uint32_t ms) override;
+  uint32_t ticks() override;
+  bool stopRequested() override;
+
+  std::string peerText() const { return peerAddressText(socket_); }
+  uint32_t peer() const { return peerAddress(socket_); }
+  uint32_t local() const { return localAddress(socket_); }
+
+ private:
+  StreamWait wait(uint32_t ms);
+  SOCKET socket_ = kNoSocket;
+  HANDLE event_ = nullptr;
+  long seen_ = 0;  // network events taken so far (FD_CLOSE stays)
+  StopWhen stop_;
+};
+
+// A listening socket with its event object for FD_ACCEPT; owns and closes both.
+class WinListener {
+ public:
+  WinListener() = default;
+  ~WinListener();
+  WinListener(WinListener&& other) noexcept;
+  WinListener& operator=(WinListener&& other) noexcept;
+  WinListener(const WinListener&) = delete;
+  WinListener& operator=(const WinListener&) = delete;
+
+  // openListener's socket (its failure reported as there, without a window), non-blocking.
+  static WinListener open(uint32_t address, int port);
+  bool isOpen() const { return event_ != nullptr; }
+  void close();
+  // The port it listens on (0 when closed).
+  int port() const;
+
+  // One pending connection, blocking and without the listener's events; kNoSocket when none
+  // (lastSocketError says why). The peer's address when given.
+  SOCKET acceptOne(uint32_t* address = nullptr);
+  // At most ms (INFINITE for no limit) for a connection to accept or for stop.
+  StreamWait wait(uint32_t ms, HANDLE stop = nullptr);
+
+ private:
+  SOCKET socket_ = kNoSocket;
+  HANDLE event_ = nullptr;
 };
 
 }  // namespace sx
