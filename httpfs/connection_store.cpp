@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/cp949.h"
+#include "net/protocol_status.h"
 
 namespace sx {
 
@@ -18,7 +19,8 @@ std::string cut(std::string_view text, size_t limit) {
 bool done(const HttpConnection& c, bool force, bool deleteUploadOk) {
   if (c.running) return false;
   const int status = c.status;
-  if (force || c.abort || status == 1 || status == kStatusFileMissing || status == kStatusClosed || status == 487)
+  if (force || c.abort || status == 1 || status == kStatusFileMissing || status == kStatusClosed ||
+      status == kReplyOneFileAtATime)
     return true;
   return deleteUploadOk && (status == kStatusSent || status >= 200);
 }

@@ -7,6 +7,7 @@
 #include "core/files.h"
 #include "core/scramble.h"
 #include "core/settings.h"
+#include "net/protocol_status.h"
 
 namespace sx {
 
@@ -82,8 +83,8 @@ std::string downloadStatusText(int status) {
       {401, "오류: 접근 권한이 없습니다"},
       {403, "오류: 허용되지 않는 프로그램으로 접근했습니다"},
       {404, "오류: 서버에서 파일이 없어졌습니다"},
-      {482, "오류: 먼저 로그인하세요"},
-      {487, "대기: 이미 받고 있는 파일이 있습니다"},
+      {kReplyNotLoggedIn, "오류: 먼저 로그인하세요"},
+      {kReplyOneFileAtATime, "대기: 이미 받고 있는 파일이 있습니다"},
   };
   for (const auto& entry : kTexts)
     if (entry.status == status) return entry.text;
