@@ -22,6 +22,7 @@
 #include "core/time_text.h"
 #include "core/wintext_win.h"
 #include "httpfs/connection_store.h"
+#include "httpfs/default_site.h"
 #include "httpfs/file_sender_win.h"
 #include "httpfs/http_session.h"
 #include "httpfs/playlists.h"
@@ -334,6 +335,8 @@ bool startHttpServer(const HttpServerStart& start) {
   snapshot.chatWindowPicked = start.chatWindowPicked;
   snapshot.webPlayFolder = dataBaseFolder(config.webPlayFolder);
   snapshot.webHostingFolder = dataBaseFolder(config.webHostingFolder);
+  // A copy of the program alone still serves pages: the missing default files are written out.
+  writeMissingSiteFiles(snapshot.webHostingFolder);
   const std::string exe = executablePath();
   snapshot.exeFolder = exe.substr(0, exe.rfind('\\') + 1);
   snapshot.serverSign = config.serverSign;

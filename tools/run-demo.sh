@@ -43,9 +43,8 @@ print(free(), free())')
   wine "$build/win/users_tool.exe" "$(winepath -w "$demo/sonarix.INI")" resave >/dev/null 2>&1 ||
     echo "run-demo: the demo account was not rewritten hashed" >&2
 fi
-# The default listing templates and icons; files the operator changed stay as they are.
-mkdir -p "$demo/HTTPFS"
-cp -n "$root/httpfs/site/HTTPFS/"* "$demo/HTTPFS/"
+# The program writes its default listing templates and icons into HTTPFS\ itself when they are
+# missing; files the operator changed stay as they are.
 # The sample music is made once; ".made" is written last, so an interrupted run makes it again.
 if [ ! -f "$demo/music/.made" ]; then
   rm -rf "$demo/music"
