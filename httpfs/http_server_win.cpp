@@ -48,6 +48,7 @@ constexpr uint32_t kReceiveTimeoutMs = 10000;
 constexpr int kBodyLimit = 100000;
 constexpr size_t kChunkBytes = 100000;    // file data read and sent at a time
 constexpr size_t kMostChunkBytes = 4 << 20;  // for a client that takes it as fast
+constexpr char kPageTypeForTools[] = "text/html; charset=cp949";
 
 struct ServerState {
   SOCKET listener = kNoSocket;
@@ -217,7 +218,10 @@ class Session {
     header.reason = answer.reason.empty() ? reasonPhrase(answer.code) : std::string_view(answer.reason);
     const std::string date = httpDateNow();
     header.date = date;
-    header.contentType = answer.contentType;
+    // Browsers take the page's own euc-kr line when they do not know this label, and wget and
+    // other tools read the code page from it: both then get every CP949 character, 똠 included.
+    header.contentType = answer.contentType.empty() && standardClient() ? std::string_view(kPageTypeForTools)
+                                                                          : std::string_view(answer.contentType);
     header.body = answer.body;
     header.userAgent = head_.userAgent;
     return sendAnswer(buildResponse(header));

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 from pathlib import Path
 
 import pytest
@@ -60,6 +61,8 @@ def server(tmp_path_factory):
     (app / "HTTPFS" / "paced.bin").write_bytes(random.Random(17).randbytes(250000))
     shutil.copyfile(song, app / "webplay.mp3")  # the web-play folder is the program's own
     (base / "secret.txt").write_bytes(b"outside the shared folders")
+    (music / "똠방").mkdir()  # 똠 is one of the syllables only CP949 (not EUC-KR) holds
+    (music / "똠방" / "똠.mp3").write_bytes(b"\xff\xfb\x90\x00" * 256)
     (music / "quota").mkdir()
     for name in "abcd":
         (music / "quota" / f"{name}.mp3").write_bytes(b"\xff\xfb\x90\x00" * 256)
@@ -243,6 +246,19 @@ def test_refusals_a_browser_can_act_on(server):
     status, headers, _ = curl(server, "/RefreshDrive.cmd?User=kim", "-A", OURS)  # kim may not refresh
     assert status == "HTTP/1.0 401 Not Allow Requst" and "WWW-authenticate" not in headers
     assert curl(server, "/favicon.ico")[0] == "HTTP/1.0 404 Object Not Found"
+
+
+def test_pages_name_the_code_page_tools_read(server, tmp_path):
+    lim = ["-u", "lim:limpass", "--interface", "127.0.0.6"]
+    assert "Content-Type: text/html; charset=cp949" in curl(server, "/0", *lim)[1].split("\r\n")
+    login_ours(server)
+    assert "Content-Type: text/html" in curl(server, "/logout.htm?User=kim", "-A", OURS)[1].split("\r\n")
+    # wget follows the listing's links in that code page: the file arrives under its own name.
+    folder = urllib.parse.quote("똠방".encode("cp949"))
+    run = subprocess.run(["wget", "-q", "-r", "-l", "1", "-np", "-nd", "-A", "mp3", "--no-proxy", "--user=lim",
+                          "--password=limpass", "--auth-no-challenge", "--bind-address=127.0.0.6", "-P", str(tmp_path),
+                          f"http://127.0.0.1:{server['port']}/0/{folder}/"], capture_output=True, timeout=120)
+    assert (tmp_path / "똠.mp3").exists(), (run.stderr.decode(errors="replace")[-2000:], list(tmp_path.iterdir()))
 
 
 def test_the_monthly_quota_counts_downloads_through_the_listing(server):
