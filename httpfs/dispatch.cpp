@@ -72,7 +72,7 @@ Route routeOf(std::string_view path) {
   if (path.starts_with("HOSTING\\")) return Route::Hosting;
   if (path.starts_with("GetMyRanking.htm")) return Route::Ranking;
   if (isDigit(path[0]) && (path.size() == 1 || !isDigit(path[1]))) return Route::WebListing;
-  if (equalsNoCase(extensionOf(path), "pls")) return Route::WebPlaylist;
+  if (equalsNoCase(extensionOf(path), "pls") || equalsNoCase(extensionOf(path), "m3u")) return Route::WebPlaylist;
   if (equalsNoCase(extensionOf(path), "asx")) return Route::Asx;
   return Route::Client;
 }

@@ -25,7 +25,7 @@ enum class Route {
   ViewReqSong,
   Hosting,           // "HOSTING\...": a file of the web hosting folder
   Ranking,           // "GetMyRanking.htm..."
-  WebPlaylist,       // "*.pls": the one-entry list of a web-play file
+  WebPlaylist,       // "*.pls" (or "*.m3u"): the one-entry list of a web-play file
   Asx,               // "*.asx": the reference to a web-play WMV file
 };
 

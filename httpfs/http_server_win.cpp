@@ -254,6 +254,7 @@ class Session {
     const std::string song = equalsNoCase(extensionOf(path), "mp3") ? songTitleOf(path) : std::string();
     header.date = date;
     header.filePath = path;
+    header.contentType = answer.contentType;
     header.isFile = true;
     header.length = plan.length;
     header.lastModified = modified;
@@ -350,6 +351,7 @@ bool startHttpServer(const HttpServerStart& start) {
   snapshot.makeLog = config.makeDownloadLog != 0;
   snapshot.deleteUploadOk = config.deleteUploadOk != 0;
   snapshot.chatBanLimit = config.chatBanLimit;
+  snapshot.anyPlayer = config.anyPlayer != 0;
   if (!s.connections) s.connections = std::make_unique<ConnectionStore>();
   // Every local address unless the operator names one (the demo keeps to loopback); a named
   // address that does not read is not widened to all of them.

@@ -74,8 +74,10 @@ HttpAnswer raw(std::string_view bytes) {
   return answer;
 }
 
-HttpAnswer playlist(const std::optional<std::string>& list, const HttpServerSnapshot& server) {
-  return list ? page(200, *list, "audio/x-scpls") : statusAnswer(404, server, kNoExpiry);
+// A PLS list, or the same entries as M3U when the path asked for that.
+HttpAnswer playlist(const std::optional<std::string>& list, std::string_view path, const HttpServerSnapshot& server) {
+  if (!list) return statusAnswer(404, server, kNoExpiry);
+  return isM3uPath(path) ? page(200, m3uOfPls(*list), kM3uType) : page(200, *list, "audio/x-scpls");
 }
 
 // One request's decisions: the branch the path routes to, the account it is served for, and the
@@ -107,7 +109,7 @@ class Request {
       }
       case Route::WebPlaylist: {
         const PlaylistPlaces places{head_.host, server_.webPlayFolder, server_.webHostingFolder};
-        return playlist(webPlaylist(places, path, true), server_);
+        return playlist(webPlaylist(places, plsPathOf(path), true), path, server_);
       }
       case Route::Asx:
         return page(200, asxReference(head_.host, path), "video/x-ms-asf");
@@ -166,7 +168,8 @@ class Request {
     std::string path = head_.path;
     if (path.size() > 1 && path.back() == '\\') path.pop_back();
     const std::string_view extension = extensionOf(path);
-    if (equalsNoCase(extension, "pls")) return playlist(listingPlaylist(locations, path, head_.host, account->id), server_);
+    if (equalsNoCase(extension, "pls") || isM3uPath(path))
+      return playlist(listingPlaylist(locations, plsPathOf(path), head_.host, account->id), path, server_);
     if (extension == "___") {
       const std::optional<ServedLocation> target = resolveLocationPath(locations, path);
       if (!target || target->verdict != PathVerdict::Ok) return reply(404);
@@ -209,15 +212,19 @@ class Request {
       x_.users.setSortState(account->id, sortState);
       return listing.status == 200 ? page(200, listing.page) : reply(listing.status);
     }
-    if (!head_.winamp()) playRight = false;
-    if (!playRight && !downloadRight) return reply(401);
+    // The page's own player asks with "Play": a stream under the play right, whatever the browser.
+    const bool inPage = queryValuePresent(head_.query, "Play");
+    if (!head_.winamp() && !inPage) playRight = false;
+    if (inPage ? !playRight : !playRight && !downloadRight) return reply(401);
     play_ = playRight;
     // A monthly quota counts a download here as it does in the client branch.
     const FolderDecision& rules = play_ ? playRules : downloadRules;
     if (rules.quotaFolder >= 0 && !x_.users.consumeQuota(account->id, rules, canonical)) return reply(401);
     setUser("WepUser");  // the listing's files are recorded as the public ones are
     web_ = true;
-    return file(canonical);
+    HttpAnswer answer = file(canonical);
+    if (inPage) answer.contentType = "audio/mpeg";
+    return answer;
   }
 
   // ---- players and our own client ----
@@ -351,7 +358,7 @@ class Request {
     if (account && cede_ && (!account->loggedIn() || !x_.users.accountUsable(userId_, x_.now))) account.reset();
     std::string real;
     const bool webPlay = resolveWebPlayPath(server_.webPlayFolder, path, real) == PathVerdict::Ok;
-    if (head_.winamp()) {
+    if (head_.winamp() || server_.anyPlayer) {
       if (account) {
         const uint32_t needed = kRightPlay | (cede_ ? kRightCede : 0);
         if ((account->rights & needed) != needed) return reply(401);
@@ -431,8 +438,9 @@ HttpAnswer missingFileAnswer(const RequestHead& head, const HttpContext& context
   if (servedFrom(server.webHostingFolder, path)) {
     const std::string_view name = std::string_view(path).substr(path.rfind('\\') + 1);
     const PlaylistPlaces places{head.host, server.webPlayFolder, server.webHostingFolder};
-    if (equalsNoCase(name, "ALL.PLS")) return playlist(folderPlaylist(places, folderOf(path)), server);
-    if (equalsNoCase(extensionOf(path), "pls")) return playlist(webPlaylist(places, path, false), server);
+    const std::string pls = plsPathOf(path);
+    if (equalsNoCase(plsPathOf(name), "ALL.PLS")) return playlist(folderPlaylist(places, folderOf(path)), path, server);
+    if (equalsNoCase(extensionOf(pls), "pls")) return playlist(webPlaylist(places, pls, false), path, server);
   }
   HttpAnswer answer = statusAnswer(404, server, kNoExpiry);
   answer.status = kStatusFileMissing;

@@ -29,6 +29,7 @@ struct HttpServerSnapshot {
   bool makeLog = false;
   bool deleteUploadOk = false;
   int chatBanLimit = 500;
+  bool anyPlayer = false;  // every player program streams the play lists' addresses, not Winamp alone
   const std::atomic<bool>* listBuildRunning = nullptr;  // "RefreshDrive.cmd" answers busy while set
   std::function<bool()> chatWindowPicked;               // "ForbidPerson.cmd" needs a chat window
 };
@@ -61,7 +62,7 @@ struct HttpAnswer {
   int status = 0;
   bool statusEvenIfUnsent = false;
 
-  // A file: its real path and how it goes out.
+  // A file: its real path and how it goes out (contentType empty: by its name and the client).
   std::string path;
   bool play = false;
   bool web = false;  // a public or listing branch: small files are not logged

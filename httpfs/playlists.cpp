@@ -1,12 +1,14 @@
 #include "httpfs/playlists.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "catalog/html_list.h"
 #include "core/codings.h"
 #include "core/cp949.h"
+#include "core/file_extension.h"
 #include "core/fsys.h"
 #include "core/html_escape.h"
 #include "core/strings.h"
@@ -156,6 +158,40 @@ std::optional<std::string> listingPlaylist(std::string_view locations, std::stri
   });
   if (names.empty()) return std::nullopt;
   return playlistOf(folder, names, host, userId, absolute);
+}
+
+bool isM3uPath(std::string_view path) { return equalsNoCase(extensionOf(path), "m3u"); }
+
+std::string plsPathOf(std::string_view path) {
+  if (!isM3uPath(path)) return std::string(path);
+  std::string pls(path.substr(0, path.size() - 3));
+  return pls + (path.substr(path.size() - 3) == "M3U" ? "PLS" : "pls");
+}
+
+std::string m3uOfPls(std::string_view pls) {
+  std::vector<std::string> files, titles;
+  for (size_t at = 0; at < pls.size();) {
+    size_t end = pls.find("\r\n", at);
+    if (end == std::string_view::npos) end = pls.size();
+    const std::string_view line = pls.substr(at, end - at);
+    at = end + 2;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = line.substr(0, equals), value = line.substr(equals + 1);
+    const bool file = key.starts_with("File"), title = key.starts_with("Title");
+    if (!file && !title) continue;
+    const size_t number = static_cast<size_t>(std::atoi(std::string(key.substr(file ? 4 : 5)).c_str()));
+    if (number < 1 || number > 100000) continue;
+    std::vector<std::string>& list = file ? files : titles;
+    if (list.size() < number) list.resize(number);
+    list[number - 1] = std::string(value);
+  }
+  std::string text = "#EXTM3U\r\n";
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (files[i].empty()) continue;
+    text += "#EXTINF:-1," + (i < titles.size() ? titles[i] : std::string()) + "\r\n" + files[i] + "\r\n";
+  }
+  return text;
 }
 
 std::string asxReference(std::string_view host, std::string_view path) {

@@ -31,6 +31,14 @@ std::optional<std::string> listingPlaylist(std::string_view locations, std::stri
 // name without its extension; on one line.
 std::string songTitleOf(const std::string& path);
 
+// Players that do not read PLS take the same entries as M3U: "x.m3u" is asked for like "x.pls".
+bool isM3uPath(std::string_view path);
+// The PLS path of the same name ("a\ALL.M3U" gives "a\ALL.PLS"); other paths as they are.
+std::string plsPathOf(std::string_view path);
+// The entries of a PLS text as an M3U list, in their order, with their titles.
+std::string m3uOfPls(std::string_view pls);
+inline constexpr char kM3uType[] = "audio/x-mpegurl";
+
 // The ASX reference of a request for "x.asx": "x.wmv" in the web-play folder.
 std::string asxReference(std::string_view host, std::string_view path);
 

@@ -21,6 +21,7 @@ const Row kRows[] = {
     {"ServerBindAddress", Text{&ServerSettings::bindAddress, 16}},
     {"IcyUrl", Text{&ServerSettings::icyUrl, 520}},
     {"ChatBanLimit", Number{&ServerSettings::chatBanLimit, 500, 1, 100000}},
+    {"AnyPlayerFg", Number{&ServerSettings::anyPlayer, 0, 0, 1}},
 };
 
 }  // namespace

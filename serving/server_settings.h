@@ -19,7 +19,8 @@ struct ServerSettings {
   int webBoardIpHidden = 0;       // WebBoardIPHiddenFg
   int makeDownloadLog = 0;        // MakeDownloadLogFg: write the server log
   std::string bindAddress;        // ServerBindAddress: one local address to listen on, empty = all
-  int chatBanLimit = 500;         // ChatBanLimit: entries "ForbidPerson.cmd" may add to the ban list
+  int chatBanLimit = 500;
+  int anyPlayer = 0;              // AnyPlayerFg: players other than Winamp stream the play lists' addresses         // ChatBanLimit: entries "ForbidPerson.cmd" may add to the ban list
   std::string icyUrl;             // IcyUrl: the address an MP3 answer's icy-url line names
 };
 

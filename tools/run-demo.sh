@@ -29,7 +29,8 @@ if [ ! -f "$demo/sonarix.INI" ]; then
     'ProbeAddress1=127.0.0.1' 'ProbeAddress2=127.0.0.1' 'ProbeAddress3=127.0.0.1' 'ProbeAddress4=127.0.0.1' \
     'ViewStartLogHelp=1' 'SearchAsYouType=1' >"$demo/sonarix.INI"
   # The HTTP and FTP servers on free ports of 127.0.0.1 only, with one demo account (web listing,
-  # play and download of the sample group); nothing listens beyond this machine.
+  # play and download of the sample group); nothing listens beyond this machine. Any player (mpv,
+  # VLC) may stream the served play lists, not Winamp alone.
   ports=$(/usr/bin/python3 -c 'import socket
 def free():
     with socket.socket() as s:
@@ -37,7 +38,7 @@ def free():
 print(free(), free())')
   set -- $ports
   printf '%s\r\n' 'SupportHttpFg=1' "UploadPortNo=$1" 'ServerBindAddress=127.0.0.1' "FtpCtrlPortNo=$2" \
-    "FtpStartDataPortNo=$(($2 + 1))" '[RegistUserList]' '0=demo demo 131 0 -1 0 0 0 0 0 기본검색|데모 계정' '1=' |
+    "FtpStartDataPortNo=$(($2 + 1))" 'AnyPlayerFg=1' '[RegistUserList]' '0=demo demo 131 0 -1 0 0 0 0 0 기본검색|데모 계정' '1=' |
     iconv -f utf-8 -t cp949 >>"$demo/sonarix.INI"
   # The account's password is stored hashed, as the program stores every password.
   wine "$build/win/users_tool.exe" "$(winepath -w "$demo/sonarix.INI")" resave >/dev/null 2>&1 ||

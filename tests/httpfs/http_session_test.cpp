@@ -269,6 +269,20 @@ TEST_F(SessionTest, PlayersWithoutALoginGetOnlyPublicWebPlayMedia) {
   }
 }
 
+TEST_F(SessionTest, OtherPlayersStreamThePlayListAddressesOnlyWhenAllowed) {
+  server_.webPlayFolder = "D:\\Sonarix\\";
+  for (const char* agent : {"libmpv", "VLC/3.0.18 LibVLC/3.0.18", "foobar2000/1.6"}) {
+    server_.anyPlayer = false;
+    EXPECT_EQ(ask("127.0.0.9", "WEBPLAY\\tune.mp3", "User=WebPlayer", agent).code, 403) << agent;
+    server_.anyPlayer = true;
+    const HttpAnswer answer = ask("127.0.0.9", "WEBPLAY\\tune.mp3", "User=WebPlayer", agent);
+    ASSERT_EQ(answer.kind, HttpAnswer::Kind::File) << agent;
+    EXPECT_TRUE(answer.play) << agent;
+    // The same rights hold as for Winamp: the program's own files stay out of reach.
+    EXPECT_EQ(ask("127.0.0.9", "WEBPLAY\\Sonarix.INI", "User=WebPlayer", agent).code, 404) << agent;
+  }
+}
+
 TEST(SessionAnswers, StatusRepliesKeepTheirStatusOnlyWhereTheServerAlwaysDid) {
   sx::HttpServerSnapshot server;
   server.messages.serverMsg = "환영합니다 %s일";

@@ -1,0 +1,88 @@
+"""Ordinary players and the browser's own player against the real program: with AnyPlayerFg set,
+mpv under its own name plays the PLS and the M3U lists as Winamp does (403 without the setting);
+the listing's in-page player gets the file as audio/mpeg with ranges, under the play right."""
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import gui  # noqa: E402
+import media_fixtures as mf  # noqa: E402
+from test_shell import BASE_CONFIG, write_ini  # noqa: E402
+
+
+def start_server(base, any_player):
+    app = base / "app"
+    app.mkdir()
+    shutil.copy(gui.win_exe("sonarix"), app / "sonarix.exe")
+    music = base / "music"
+    music.mkdir()
+    (base / "made").mkdir()
+    song = mf.make_fixtures(base / "made")["cbr"]
+    shutil.copyfile(song, app / "tune.mp3")  # the web-play folder is the program's own
+    shutil.copyfile(song, music / "song.mp3")
+    port = gui.free_port()
+    write_ini(app / "sonarix.INI", {
+        "Config": {**BASE_CONFIG, "SupportHttpFg": "1", "UploadPortNo": str(port), "ServerBindAddress": "127.0.0.1",
+                   "AnyPlayerFg": "1" if any_player else "0"},
+        "FindGroup": {"0": "기본검색", "1": "", "기본검색": gui.win_path(music), "DefaulsGroup": "기본검색"},
+        # the web listing with play and download; the web listing with download only
+        "RegistUserList": {"0": "kim kimpass 131 0 -1 0 0 0 0 0 기본검색|재생 계정",
+                           "1": "lee leepass 130 0 -1 0 0 0 0 0 기본검색|받기 계정", "2": ""},
+    })
+    program = gui.start_program(app / "sonarix.exe", cwd=app)
+    if not gui.wait_listening(port):
+        program.kill()
+        pytest.fail("the server did not listen within 60 s")
+    return program, port, song.read_bytes()
+
+
+@pytest.fixture(scope="module", params=[True, False], ids=["any player", "winamp only"])
+def server(request, tmp_path_factory):
+    gui.require_display()
+    mf.require_tools()
+    program, port, data = start_server(tmp_path_factory.mktemp("players"), request.param)
+    yield dict(port=port, any_player=request.param, data=data)
+    program.kill()
+
+
+def mpv(port, listing):
+    return subprocess.run(["mpv", "--no-config", "--ytdl=no", "--no-video", "--ao=null", "--length=1",
+                           "--term-playing-msg=PLAYING ${path}", f"--playlist=http://127.0.0.1:{port}/{listing}"],
+                          capture_output=True, text=True, timeout=60)
+
+
+def test_mpv_under_its_own_name_plays_the_lists_only_with_the_setting(server):
+    for listing in ["tune.pls", "tune.m3u"]:
+        played = mpv(server["port"], listing)
+        entry = f"http://127.0.0.1:{server['port']}/WEBPLAY/tune.mp3?User=WebPlayer"
+        if server["any_player"]:
+            assert played.returncode == 0 and f"PLAYING {entry}" in played.stdout, (listing, played.stderr[-2000:])
+        else:
+            assert played.returncode != 0 and "PLAYING" not in played.stdout, (listing, played.stdout[-2000:])
+            assert "403 Forbidden" in played.stdout + played.stderr, (listing, played.stdout[-2000:])
+
+
+def curl(port, path, *args):
+    out = subprocess.run(["curl", "-s", "-i", "--noproxy", "*", "--max-time", "30", *args, f"http://127.0.0.1:{port}{path}"],
+                         capture_output=True, timeout=40, check=True).stdout
+    head, _, body = out.partition(b"\r\n\r\n")
+    return head.decode("latin-1").split("\r\n"), body
+
+
+def test_the_in_page_player_gets_a_seekable_stream_under_the_play_right(server):
+    browser = ["-A", "Mozilla/5.0 (X11; Linux x86_64) Chrome/120"]
+    data = server["data"]
+    head, body = curl(server["port"], "/0/song.mp3?Play=1", "-u", "kim:kimpass", "--interface", "127.0.0.2", *browser,
+                      "-H", "Range: bytes=1000-1999")
+    assert head[0] == "HTTP/1.0 206 Partial Content", head
+    assert "Content-Type: audio/mpeg" in head and f"Content-Range: bytes 1000-1999/{len(data)}" in head
+    assert body == data[1000:2000]
+    # The download link keeps its download type; an account without the play right gets no stream.
+    head, _ = curl(server["port"], "/0/song.mp3", "-u", "kim:kimpass", "--interface", "127.0.0.2", *browser)
+    assert "Content-Type: application/download" in head
+    head, _ = curl(server["port"], "/0/song.mp3?Play=1", "-u", "lee:leepass", "--interface", "127.0.0.3", *browser)
+    assert head[0].split(" ")[1] == "401", head
