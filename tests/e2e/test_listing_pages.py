@@ -272,3 +272,14 @@ def test_wget_mirrors_a_folder_without_a_retry(site, tmp_path):
     assert run.returncode == 0, text[-3000:]
     assert "Retrying" not in text and "No data received" not in text, text[-3000:]
     assert list((tmp_path / "got").rglob("song.mp3")), text[-3000:]
+
+
+def test_the_up_and_path_links_lead_to_pages_at_every_depth(site):
+    # Folder links end with "/": the UP link, the path's links and the subfolders.
+    for path in ["/0/가요", "/0/files only/sub", "/0/hidden/below"]:
+        code, text = get(site, path)
+        assert code == 200, path
+        folders = [link for link in Page(text).links if link.endswith("/")]
+        assert len(folders) >= path.count("/"), (path, folders)
+        for link in folders:
+            assert status_of(site, urllib.parse.urljoin(as_browser(path), link)) == 200, (path, link)
