@@ -103,20 +103,36 @@ enum class SortKey { None, Name, Size, Time, Artist, Title, Album };
 struct SortChoice {
   SortKey key = SortKey::None;
   int bit = 0;
+  int direction = 0;  // "Dir": 1 ascending, -1 descending, 0 by the account's state
+};
+
+// The sort keys by their letter in "Sort=", and the page variables of their links.
+const struct {
+  char letter;
+  SortKey key;
+  int bit;
+  const char* link;
+} kSortKeys[] = {
+    {'N', SortKey::Name, 1, "SortName"},    {'S', SortKey::Size, 2, "SortSize"},
+    {'T', SortKey::Time, 4, "SortTime"},    {'A', SortKey::Artist, 8, "SortArtist"},
+    {'I', SortKey::Title, 16, "SortTitle"}, {'B', SortKey::Album, 32, "SortAlbum"},
 };
 
 SortChoice sortChoice(std::string_view query) {
   char value[8] = "";
   if (!queryValue(query, "Sort", value)) return {};
-  switch (value[0]) {
-    case 'N': return {SortKey::Name, 1};
-    case 'S': return {SortKey::Size, 2};
-    case 'T': return {SortKey::Time, 4};
-    case 'A': return {SortKey::Artist, 8};
-    case 'I': return {SortKey::Title, 16};
-    case 'B': return {SortKey::Album, 32};
-    default: return {};
-  }
+  SortChoice choice;
+  for (const auto& key : kSortKeys)
+    if (value[0] == key.letter) choice = {key.key, key.bit, 0};
+  char direction[8] = "";
+  if (choice.key != SortKey::None && queryValue(query, "Dir", direction))
+    choice.direction = direction[0] == 'a' ? 1 : direction[0] == 'd' ? -1 : 0;
+  return choice;
+}
+
+// A link that names its direction sorts the same way on every reload, whoever else clicked.
+std::string sortLink(char letter, bool ascending) {
+  return std::string("?Sort=") + letter + "&Dir=" + (ascending ? "a" : "d");
 }
 
 int compareRows(const Row& a, const Row& b, SortKey key) {
@@ -377,11 +393,15 @@ ListingPage buildListing(const RequestView& request, const ListingAccount& accou
     if (account.playRight) bits |= kPlayLinks;
     if (bits & kListFolders) folders = folderRows(real);
     if (bits & kListFiles) files = fileRows(real, mapped.filter);
+    // An explicit direction is the state this page is sorted by; the account's state follows it.
+    if (choice.direction != 0) sortState = choice.direction > 0 ? sortState | choice.bit : sortState & ~choice.bit;
     sortRows(folders, choice, sortState);
     sortRows(files, choice, sortState);
     if (holdsMp3Files(real)) both("ListenAll", "<a href=" + base + "ALL.PLS><img src=/HOSTING/HTTPFS/ListenAll.gif></a>");
     sortState = choice.key == SortKey::None ? 0 : sortState ^ choice.bit;
   }
+  // Each header's link asks for what a click on it gives next: the other way for the key in use.
+  for (const auto& key : kSortKeys) both(key.link, sortLink(key.letter, (sortState & key.bit) != 0));
   PageRenderer renderer(sources, request);
   renderPiece(renderer, cut.head, head, 5200 + 600, result.page);
   if (cut.result == RepeatCutResult::SyntaxError) {

@@ -223,6 +223,16 @@ TEST_F(Listing, SortingFlipsItsDirectionAndWithoutAKeyResets) {
   EXPECT_EQ(bySize[3], "four.bin");
   list("0");
   EXPECT_EQ(sortState_, 0);
+
+  // A link that names its direction gives the same order on every reload, whatever the state.
+  for (int state : {0, 1, 0}) {
+    sortState_ = state;
+    EXPECT_EQ(names(split(list("0", "Sort=N&Dir=a").page)), ascending) << state;
+    EXPECT_EQ(sortState_, 0) << "the next plain click on the name goes the other way";
+    sortState_ = state;
+    EXPECT_EQ(names(split(list("0", "Sort=N&Dir=d").page)), descending) << state;
+    EXPECT_EQ(sortState_, 1);
+  }
 }
 
 TEST_F(Listing, PathsThatMapNowhereAndBrokenTemplates) {
