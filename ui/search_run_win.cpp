@@ -76,6 +76,7 @@ struct PendingRow {
   std::string cells[kResultColumns];
   int icon = 0;
   int number = 0;
+  bool withoutVersion1 = false;
 };
 
 struct RowBatch {
@@ -93,6 +94,7 @@ class ListSink : public SearchSink {
   void addRow(const FoundRow& row) override {
     PendingRow& pending = next(mediaIcon(row.name));
     for (int column = 0; column < kResultColumns; ++column) pending.cells[column] = rowColumn(row, column);
+    pending.withoutVersion1 = mainColumnsFromVersion2(row);
     if (batch_.rows.size() >= kBatchRows || GetTickCount() - lastFlush_ >= kBatchMilliseconds) flush();
   }
   void addCapRow() override {
@@ -145,7 +147,7 @@ void insertRows(const RowBatch& batch) {
     item.iItem = row.number;
     item.pszText = text.data();
     item.iImage = row.icon;
-    item.lParam = row.number;
+    item.lParam = row.number | (row.withoutVersion1 ? kRowWithoutVersion1 : 0);
     const int index = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     if (index < 0) continue;
     for (int column = 1; column < kResultColumns; ++column)
@@ -328,6 +330,13 @@ void attachResultIcons(HWND list) {
   SetWindowLongPtrW(list, GWL_STYLE, GetWindowLongPtrW(list, GWL_STYLE) | LVS_SHAREIMAGELISTS);
   if (HIMAGELIST icons = resultIcons())
     SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(icons));
+}
+
+bool rowWithoutVersion1(HWND list, int row) {
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = row;
+  return SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) && (item.lParam & kRowWithoutVersion1);
 }
 
 void sortResultList(HWND list, int column) {
