@@ -128,6 +128,11 @@ void showCurrentTab(HWND dialog) {
   setCount(dialog, IDC_FOUND_COUNT, tabs.rows(tabs.current()));
 }
 
+void showFoundCount(HWND dialog) {
+  const ResultTabs& tabs = mainState().resultTabs;
+  if (tabs.current() >= 0) setCount(dialog, IDC_FOUND_COUNT, tabs.rows(tabs.current()));
+}
+
 HWND prepareSearchList(HWND dialog, std::string_view label) {
   MainState& s = mainState();
   ResultTabs& tabs = s.resultTabs;
@@ -155,6 +160,7 @@ HWND prepareSearchList(HWND dialog, std::string_view label) {
   tabs.useForSearch(choice, label, listKey(fresh));
   HWND list = currentResultList();
   if (choice.choice == ResultTabs::Choice::SameLabel) deleteAllRows(list);
+  clearSortArrow(list);
   showCurrentTab(dialog);
   return list;
 }
@@ -202,9 +208,9 @@ LRESULT onResultListNotify(HWND dialog, NMHDR* header) {
       if (key == VK_INSERT) {
         selectAllRows(list);
       } else if (key == VK_DELETE) {
-        if (tabs.mayChange(listKey(list)))
-          deleteSelectedRows(list);  // only the rows: the music files stay
-        else
+        if (tabs.mayChange(listKey(list))) {
+          if (deleteSelectedRows(list) > 0) showFoundCount(dialog);  // only the rows: the music files stay
+        } else
           MessageBeep(MB_ICONEXCLAMATION);
       } else if (control && (key == 'C' || key == 'P' || key == 'A')) {
         const int command = key == 'C' ? CMD_COPY_TARGETS : key == 'P' ? CMD_COPY_FOLDER : CMD_SELECT_ALL;

@@ -34,7 +34,10 @@ bool rowWithoutVersion1(HWND list, int row);
 
 // The 16 x 16 media icons of the result rows, shared by every result list.
 void attachResultIcons(HWND list);
-// Column click: sorts the list by the column, ascending.
+// Column click: sorts the list by the column, ascending; a second click on the same column
+// reverses the order. The header's arrow shows the sorted column and its direction.
 void sortResultList(HWND list, int column);
+// A list filled again is in no column's order.
+void clearSortArrow(HWND list);
 
 }  // namespace sx
