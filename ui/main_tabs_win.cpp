@@ -8,6 +8,7 @@
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/result_actions_win.h"
+#include "ui/result_folder_cells_win.h"
 #include "ui/search_run_win.h"
 #include "ui/shell_state.h"
 #include "wingui/listview_win.h"
@@ -92,6 +93,7 @@ void setUpResultList(HWND dialog, HWND list) {
   SetWindowLongPtrW(list, GWLP_ID, IDC_RESULT_LIST);
   addListColumns(dialog, IDC_RESULT_LIST, resultHeaders().c_str(), kResultColumnWidths, kResultAlignments);
   attachResultIcons(list);
+  attachFolderTips(list);
 }
 
 void setUpResultTabs(HWND dialog) {
@@ -237,6 +239,8 @@ LRESULT onResultListNotify(HWND dialog, NMHDR* header) {
     case NM_DBLCLK:
       PostMessageW(dialog, WM_COMMAND, CMD_PLAY, 0);
       return 0;
+    case NM_CUSTOMDRAW:
+      return drawResultListCells(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
   }
   return 0;
 }
