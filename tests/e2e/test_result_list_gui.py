@@ -96,3 +96,28 @@ def test_copy_of_the_selected_files_says_what_went_where(demo, window, tmp_path,
     assert [p.name for p in target.rglob("*.mp3")] == [name]
     assert w.no_message_box()
     assert w.close() == 0
+
+
+def test_a_file_without_a_version_1_tag_shows_version_2_in_the_list_only(demo, window):
+    """Northern Sky carries only a version-2 tag: the list's main columns show its values, the
+    tag view's version-1 fields stay empty; every demo song, variable bit rate too, has a play
+    time."""
+    w = window(demo)
+    w.search("the loopbacks")
+    w.wait_idle()
+    rows = {r["texts"][2]: r for r in w.rows()}
+    assert sorted(rows) == ["City Rain.mp3", "Morning Light.mp3", "Northern Sky.mp3"]
+    texts = rows["Northern Sky.mp3"]["texts"]
+    assert texts[3:9] == ["8", "Northern Sky", "The Loopbacks", "서울 라이브", "2015", "Pop"], texts
+    assert all(r["texts"][11] for r in rows.values()), [r["texts"][11] for r in rows.values()]
+
+    gui.select_item(w.hwnd, RESULT_LIST, rows["Northern Sky.mp3"]["row"])
+    gui.post_command(w.hwnd, commands.TAG_VIEW)
+    view = gui.wait_window(cls="#32770", title="MP3 태그 보기", pid=w.program.pid, timeout=30)
+    assert [gui.get_text(view, c) for c in range(100, 107)] == [""] * 7  # the version-1 fields
+    assert [gui.get_text(view, c) for c in range(107, 112)] == ["8", "Northern Sky", "The Loopbacks", "서울 라이브",
+                                                                "2015"]
+    # A file with both tags shows its version-1 fields.
+    gui.select_item(w.hwnd, RESULT_LIST, rows["City Rain.mp3"]["row"])
+    gui.wait_until(lambda: gui.get_text(view, 101) == "City Rain")
+    assert w.close() == 0
