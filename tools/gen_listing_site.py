@@ -224,8 +224,9 @@ a:hover { text-decoration: underline; }
 a.big { font-size: 11pt; margin-right: 12px; }
 .list { overflow-x: auto; }
 table { border-collapse: collapse; width: 100%; background: #ffffff; }
-th { background: #dfe6f3; text-align: left; padding: 4px 6px; font-weight: normal; }
-td { padding: 3px 6px; border-top: 1px solid #e8ecf3; vertical-align: middle; overflow-wrap: anywhere; }
+th { background: #dfe6f3; text-align: left; padding: 4px 6px; font-weight: normal; white-space: nowrap; }
+td { padding: 3px 6px; border-top: 1px solid #e8ecf3; vertical-align: middle; word-break: keep-all;
+     overflow-wrap: anywhere; }
 td.size { text-align: right; white-space: nowrap; }
 td.time { white-space: nowrap; color: #555555; }
 .unit { color: #777777; font-size: 9pt; }
@@ -235,7 +236,6 @@ img { vertical-align: middle; border: 0; }
   body { margin: 6px; }
   th, td { padding: 3px 4px; }
   .time, .album { display: none; }
-  td.size { white-space: normal; }
   .unit { display: block; }
 }
 </style>

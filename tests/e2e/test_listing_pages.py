@@ -224,6 +224,9 @@ def image_sizes(profile, addresses):
     return {src: [w, h] for src, w, h in json.loads(html.unescape(sizes))}
 
 
+PHONE = 360  # CSS pixels across a small phone
+
+
 def test_folder_page_fits_a_phone_width(site, tmp_path):
     """At a phone's width the folder page is as wide as the screen (its table scrolls inside it,
     names wrap) and says so to a phone's browser with its viewport line."""
@@ -231,20 +234,25 @@ def test_folder_page_fits_a_phone_width(site, tmp_path):
     code, text = get(site, "/0")
     assert code == 200
     assert '<meta name="viewport" content="width=device-width, initial-scale=1">' in text
-    # The page as served, with its address for the icons and a script that writes the widths.
+    # The page as served, with its address for the icons, in a frame a phone's width wide (a
+    # headless window is no narrower than 500 pixels); the probe writes the page's width.
+    (tmp_path / "page.html").write_bytes(text.replace("<head>", f'<head><base href="{origin}/0/">', 1)
+                                         .encode("cp949"))
     probe = tmp_path / "phone.html"
-    script = ("<script>onload = () => document.body.insertAdjacentHTML('beforeend', '<pre id=widths>' +"
-              " document.documentElement.scrollWidth + ' ' + innerWidth + '</pre>')</script>")
-    page = text.replace("<head>", f'<head><base href="{origin}/0/">', 1).replace("</body>", script + "</body>", 1)
-    probe.write_bytes(page.encode("cp949"))
-    dom = chromium(tmp_path, "--window-size=390,844", "--virtual-time-budget=10000", "--dump-dom", probe.as_uri())
+    probe.write_text(f'<body style="margin:0"><iframe id=f src="page.html" style="width:{PHONE}px;height:800px;'
+                     'border:0"></iframe><script>f.onload = () => document.body.insertAdjacentHTML("beforeend",'
+                     ' "<pre id=widths>" + f.contentDocument.documentElement.scrollWidth + " " +'
+                     ' f.contentWindow.innerWidth + "</pre>")</script>', encoding="utf-8")
+    dom = chromium(tmp_path, "--allow-file-access-from-files", "--virtual-time-budget=10000", "--dump-dom",
+                   probe.as_uri())
     page_width, viewport = map(int, dom.split('<pre id="widths">', 1)[1].split("</pre>", 1)[0].split())
-    assert viewport == 390 and page_width == viewport, (page_width, viewport)
+    assert viewport == PHONE and page_width == viewport, (page_width, viewport)
 
     ARTEFACTS.mkdir(parents=True, exist_ok=True)
     shot = ARTEFACTS / "listing-folder-phone.png"
     shot.unlink(missing_ok=True)
-    chromium(tmp_path, "--window-size=390,844", f"--screenshot={shot}", probe.as_uri())
+    chromium(tmp_path, "--allow-file-access-from-files", "--window-size=500,844", f"--screenshot={shot}",
+             probe.as_uri())
     print(f"screenshot of the folder page at a phone's width: {shot}")
 
 
