@@ -58,7 +58,7 @@ constexpr char kDeleteFailed[] = "'%s' 파일은\n누가 잡고 있거나 이미
 constexpr char kListNotCreated[] = "'%s'파일이 만들어지지 않습니다";
 constexpr char kCopiedText[] = "파일 %d개를 %s에 복사했습니다";
 constexpr char kNotCopiedText[] = "%d개는 복사하지 못했습니다";
-constexpr char kQueuedText[] = " (다른 컴퓨터의 파일은 받기 목록에 넣었습니다)";
+constexpr char kQueuedText[] = "다른 컴퓨터의 파일은 받기 목록에 넣었습니다";
 constexpr char kCopyFailedText[] = "'%s' 파일을 복사하지 못했습니다";
 // Functions that need parts of the program not built yet: saving another computer's file of a
 // type that is not opened, and the fetch-and-run of the tag editor.
@@ -338,12 +338,11 @@ void startPlayer(HWND dialog) {
 
 std::string copyReportText(const CopyCount& count, std::string_view folder) {
   std::string text;
-  if (count.copied > 0 || count.failed == 0) text = formatString(MAX_PATH * 2, kCopiedText, count.copied, std::string(folder));
-  if (count.failed > 0) {
-    if (!text.empty()) text += ", ";
-    text += formatString(80, kNotCopiedText, count.failed);
-  }
-  if (count.queued) text += kQueuedText;
+  const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+  if (count.copied > 0 || (count.failed == 0 && !count.queued))
+    add(formatString(MAX_PATH * 2, kCopiedText, count.copied, std::string(folder)));
+  if (count.failed > 0) add(formatString(80, kNotCopiedText, count.failed));
+  if (count.queued) add(kQueuedText);
   return text;
 }
 
