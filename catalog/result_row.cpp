@@ -18,13 +18,14 @@ const int kResultColumnWidths[kResultColumns] = {16, 60, 60, 16, 70, 60, 60, 20,
 namespace {
 // The frame (kContinuationFrames index) shown in columns 12 to 23.
 constexpr int kFrameOfColumn[12] = {6, 0, 1, 2, 3, 5, 4, 7, 8, 9, 10, 11};
-// Columns 4 to 6 (title, artist, album) have their version-2 twin nine columns on.
+// Columns 3 to 9 (track to comment) have their version-2 twin nine columns on.
 constexpr int kVersion2Offset = 9;
 
+bool hasVersion1Tag(const CatalogueEntry& e) { return *e.title || *e.artist || *e.album || *e.year || *e.comment; }
+
 // A file without a version-1 tag shows its version-2 values in the main columns.
-const char* mainOrVersion2(const CatalogueEntry& e, const char* main, int column) {
-  const bool noVersion1 = !*e.title && !*e.artist && !*e.album && !*e.year && !*e.comment;
-  if (*main || !noVersion1 || !e.hasFrames) return main;
+std::string_view mainOrVersion2(const CatalogueEntry& e, std::string_view main, int column) {
+  if (!main.empty() || hasVersion1Tag(e) || !e.hasFrames) return main;
   return e.frame(kFrameOfColumn[column + kVersion2Offset - 12]);
 }
 
@@ -49,17 +50,22 @@ std::string_view columnText(const FoundRow& row, int column, ColumnDigits& digit
   const CatalogueEntry* e = row.entry;
   if (!e || column < 0 || column >= kResultColumns) return {};
   switch (column) {
-    case 3: return e->track == 0 || e->track == 255 ? std::string_view() : decimal(e->track, digits);
+    case 3: return mainOrVersion2(*e, e->track == 0 || e->track == 255 ? std::string_view() : decimal(e->track, digits),
+                                  column);
     case 4: return mainOrVersion2(*e, e->title, column);
     case 5: return mainOrVersion2(*e, e->artist, column);
     case 6: return mainOrVersion2(*e, e->album, column);
-    case 7: return e->year;
-    case 8: return e->genre;
-    case 9: return e->comment;
+    case 7: return mainOrVersion2(*e, e->year, column);
+    case 8: return mainOrVersion2(*e, e->genre, column);
+    case 9: return mainOrVersion2(*e, e->comment, column);
     case 10: return e->summary;
     case 11: return e->playTime;
     default: return e->hasFrames ? std::string_view(e->frame(kFrameOfColumn[column - 12])) : std::string_view();
   }
+}
+
+bool mainColumnsFromVersion2(const FoundRow& row) {
+  return row.entry && row.entry->hasFrames && !hasVersion1Tag(*row.entry);
 }
 
 std::string rowColumn(const FoundRow& row, int column) {

@@ -41,7 +41,7 @@ int compareResultCells(int column, std::string_view a, std::string_view b, const
   return compare(a, b);
 }
 
-void sortResultRows(std::vector<ResultRow>& rows, int column, const TextCompare& compare) {
+void sortResultRows(std::vector<ResultRow>& rows, int column, const TextCompare& compare, bool descending) {
   if (column < 0) return;
   const size_t c = static_cast<size_t>(column);
   auto cell = [c](const ResultRow& row) -> std::string_view {
@@ -52,7 +52,8 @@ void sortResultRows(std::vector<ResultRow>& rows, int column, const TextCompare&
     return !(row.cells.size() > 2 && row.cells[0] == kCapRowLabel && row.cells[2] == kCapRowText);
   });
   std::stable_sort(rows.begin(), shown, [&](const ResultRow& x, const ResultRow& y) {
-    return compareResultCells(column, cell(x), cell(y), compare) < 0;
+    const int order = compareResultCells(column, cell(x), cell(y), compare);
+    return descending ? order > 0 : order < 0;
   });
 }
 

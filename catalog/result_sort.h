@@ -1,4 +1,4 @@
-// Sorting the result rows by a clicked column, always ascending. The rows are taken out of the
+// Sorting the result rows by a clicked column, ascending or descending. The rows are taken out of the
 // list, sorted here and written back, so the order does not depend on the list control's own
 // sort callbacks.
 #pragma once
@@ -19,13 +19,13 @@ using TextCompare = std::function<int(std::string_view, std::string_view)>;
 int compareResultCells(int column, std::string_view a, std::string_view b, const TextCompare& compare);
 
 // Rows as the list holds them; the cells are sorted by column, a stable sort keeping equal rows
-// in their order.
+// in their order either way.
 struct ResultRow {
   std::vector<std::string> cells;
   int icon = 0;
   long long data = 0;     // the row number
   unsigned state = 0;     // selection and focus
 };
-void sortResultRows(std::vector<ResultRow>& rows, int column, const TextCompare& compare);
+void sortResultRows(std::vector<ResultRow>& rows, int column, const TextCompare& compare, bool descending = false);
 
 }  // namespace sx

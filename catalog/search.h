@@ -93,7 +93,10 @@ extern const char* const kResultColumnHeaders[kResultColumns];
 extern const int kResultColumnWidths[kResultColumns];  // horizontal dialog units
 // The text of a column: 3 is empty for track 0 and 255, 12 to 23 are empty without a continuation
 // line, 24 is the kind in decimal.
+// A file without a version-1 tag fills the main columns 3 to 9 from their version-2 twins.
 std::string rowColumn(const FoundRow& row, int column);
+// Whether the row's file has no version-1 tag, so its main columns show version-2 values.
+bool mainColumnsFromVersion2(const FoundRow& row);
 // The same text as a view into the row, or into digits for the numbers of columns 3 and 24.
 struct ColumnDigits {
   char text[24];

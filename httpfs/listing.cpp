@@ -169,25 +169,48 @@ const char* iconOf(std::string_view extension) {
   return "ETC";
 }
 
+// An icon of the listing with its meaning as alt and title, for readers and for a page whose
+// images do not load.
+std::string iconTag(std::string_view file, std::string_view meaning) {
+  std::string tag = "<img src=/HOSTING/HTTPFS/";
+  tag.append(file).append(" alt=\"").append(meaning).append("\" title=\"").append(meaning).append("\">");
+  return tag;
+}
+
+const char* iconMeaning(std::string_view icon) {
+  static constexpr struct {
+    const char* icon;
+    const char* meaning;
+  } kMeanings[] = {{"TXT", "글"},       {"RM", "리얼미디어"}, {"ZIP", "압축파일"}, {"NOTE", "악보"},
+                   {"MEDIA", "동영상"}, {"AUDIO", "음악"}};
+  for (const auto& entry : kMeanings)
+    if (icon == entry.icon) return entry.meaning;
+  return "파일";
+}
+
 std::string fileNameCell(const Row& row, const std::string& base, uint32_t bits) {
   const std::string link = base + escapeHrefPart(row.name);
   const std::string shown = escapeHtml(row.name);
-  if (row.isFolder) return "<a href=" + link + "><img src=/HOSTING/HTTPFS/DIR.GIF> " + shown + "</a>";
+  if (row.isFolder) return "<a href=" + link + ">" + iconTag("DIR.GIF", "폴더") + " " + shown + "</a>";
   const std::string extension(extensionOf(row.name));
   if (equalsNoCase(extension, "mp3")) {
     std::string cell;
     if (bits & kPlayLinks) {
-      const std::string playList = row.name.substr(0, row.name.size() - 3) + "pls";
-      cell = "<a href=" + base + escapeHrefPart(playList) + "><img src=/HOSTING/HTTPFS/MP3.GIF> " + shown + "</a>";
+      const std::string stem = row.name.substr(0, row.name.size() - 3);
+      cell = "<a href=" + base + escapeHrefPart(stem + "pls") + ">" + iconTag("MP3.GIF", "듣기") + " " + shown + "</a>";
+      // The same entry for players that read M3U, and the page's own player.
+      cell += " <a href=" + base + escapeHrefPart(stem + "m3u") + " title=\"M3U 재생목록\">M3U</a>";
+      cell += " <button type=button class=play title=\"바로 듣기\" data-src=" + link + "?Play=1>▶</button>";
     } else {
-      cell = "<img src=/HOSTING/HTTPFS/MP3.GIF> " + shown;
+      cell = iconTag("MP3.GIF", "MP3") + " " + shown;
     }
-    if (bits & kDownloadLinks) cell += " <a href=" + link + "><img src=/HOSTING/HTTPFS/DOWNLOAD.GIF></a>";
+    if (bits & kDownloadLinks) cell += " <a href=" + link + ">" + iconTag("DOWNLOAD.GIF", "받기") + "</a>";
     return cell;
   }
   if (extension == "___")
-    return "<a target=_blank href=" + link + "><img src=/HOSTING/HTTPFS/TXT.GIF> " + shown + "</a>";
-  const std::string icon = std::string("<img src=/HOSTING/HTTPFS/") + iconOf(extension) + ".GIF> " + shown;
+    return "<a target=_blank href=" + link + ">" + iconTag("TXT.GIF", "글") + " " + shown + "</a>";
+  const std::string kind = iconOf(extension);
+  const std::string icon = iconTag(kind + ".GIF", iconMeaning(kind)) + " " + shown;
   return bits & kDownloadLinks ? "<a href=" + link + ">" + icon + "</a>" : icon;
 }
 
@@ -217,12 +240,14 @@ void renderRow(PageRenderer& renderer, std::string_view block, const Row& row, c
   VariableList variables;
   const std::string artist = orBreak(row.artist), title = orBreak(row.title), album = orBreak(row.album);
   variables.add("FileName", fileName);
+  const std::string unit = row.isFolder ? std::string() : readableSize(row.size);
   variables.add("FileSize", row.sizeText);
+  variables.add("FileSizeUnit", unit);
   variables.add("FileTime", row.time);
   variables.add("Artist", artist);
   variables.add("SongSubj", title);
   variables.add("AlbumTitle", album);
-  renderPiece(renderer, block, variables, valueBytesOf({fileName, row.sizeText, row.time, artist, title, album}),
+  renderPiece(renderer, block, variables, valueBytesOf({fileName, row.sizeText, unit, row.time, artist, title, album}),
               page);
 }
 
@@ -304,6 +329,20 @@ std::string sizeCell(uint64_t bytes) {
   return formatString(40, "%,u M", (whole + 500000) / 1000000);
 }
 
+std::string readableSize(uint64_t bytes) {
+  if (bytes < 1024) return std::string();
+  static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB"};
+  // Tenths of the unit, rounded; one decimal below 100 of a unit, whole units above.
+  uint64_t tenths = (bytes * 10 + 512) / 1024;
+  size_t unit = 0;
+  while (tenths >= 10240 && unit + 1 < std::size(kUnits)) {
+    tenths = (tenths + 512) / 1024;
+    ++unit;
+  }
+  if (tenths >= 1000) return formatString(40, "%,u %s", (tenths + 5) / 10, kUnits[unit]);
+  return formatString(40, "%u.%u %s", tenths / 10, tenths % 10, kUnits[unit]);
+}
+
 uint32_t folderAttributes(std::string_view locationFolder, std::string_view listedFolder) {
   const auto normal = [](std::string_view folder) {
     std::string text(folder);
@@ -379,7 +418,7 @@ ListingPage buildListing(const RequestView& request, const ListingAccount& accou
     both("CurrPath", breadcrumb(segments, locationName));
     both("HttpTitle", escapeHtml(segments.size() == 1 ? std::string_view(locationName) : segments.back()));
     both("UpPath", "<a class=big href=" + addressOf(segments, segments.size() - 1) +
-                       "><img src=/HOSTING/HTTPFS/UPDIR.GIF> UP</a>");
+                       ">" + iconTag("UPDIR.GIF", "위로") + " 위로</a>");
   }
 
   std::vector<Row> folders, files;
@@ -397,7 +436,9 @@ ListingPage buildListing(const RequestView& request, const ListingAccount& accou
     if (choice.direction != 0) sortState = choice.direction > 0 ? sortState | choice.bit : sortState & ~choice.bit;
     sortRows(folders, choice, sortState);
     sortRows(files, choice, sortState);
-    if (holdsMp3Files(real)) both("ListenAll", "<a href=" + base + "ALL.PLS><img src=/HOSTING/HTTPFS/ListenAll.gif></a>");
+    if (holdsMp3Files(real))
+      both("ListenAll", "<a href=" + base + "ALL.PLS>" + iconTag("ListenAll.gif", "모두 듣기") + "</a> <a href=" + base +
+                            "ALL.M3U title=\"M3U 재생목록\">M3U</a>");
     sortState = choice.key == SortKey::None ? 0 : sortState ^ choice.bit;
   }
   // Each header's link asks for what a click on it gives next: the other way for the key in use.
@@ -423,12 +464,12 @@ ListingPage buildListing(const RequestView& request, const ListingAccount& accou
         row.time = entry && entry->isFolder ? timeCell(entry->writeTime) : "error";
       }
       const std::string shown = escapeHtml(displayName(location));
-      const std::string icon = "<img src=/HOSTING/HTTPFS/DIR.GIF> " + shown;
+      const std::string icon = iconTag("DIR.GIF", "폴더") + " " + shown;
       const std::string cell =
           i < kLinkedLocations ? formatString(40, "<a href=/%d>", static_cast<int>(i)) + icon + "</a>" : icon;
       renderRow(renderer, cut.block, row, cell, result.page);
     }
-    tail.add("DirInfo", formatString(40, "%d folders", static_cast<int>(locations.size())));
+    tail.add("DirInfo", formatString(40, "폴더 %d개", static_cast<int>(locations.size())));
   } else {
     FolderTotals totals;
     for (const Row& row : folders) {
@@ -440,9 +481,9 @@ ListingPage buildListing(const RequestView& request, const ListingAccount& accou
       ++totals.files;
       totals.bytes += row.size;
     }
-    char total[40];
-    formatSize(total, sizeof total, totals.bytes);
-    tail.add("DirInfo", formatString(80, "%d folders, %d files, Total: ", totals.folders, totals.files) + total);
+    std::string total = formatString(40, "%,u", totals.bytes) + "바이트";
+    if (const std::string unit = readableSize(totals.bytes); !unit.empty()) total += " (" + unit + ")";
+    tail.add("DirInfo", formatString(80, "폴더 %d개, 파일 %d개, 합계 ", totals.folders, totals.files) + total);
   }
   renderPiece(renderer, cut.tail, tail, 200, result.page);
   return result;

@@ -49,5 +49,7 @@ ListingPage buildListing(const ListingRequest& request, int& sortState);
 
 // A size cell: "1,234" below 4 GiB, else whole millions of bytes as "5,000 M".
 std::string sizeCell(uint64_t bytes);
+// The size for a reader beside the byte count: "12.3 KB", "4.7 MB", "1,234 GB"; empty below 1 KB.
+std::string readableSize(uint64_t bytes);
 
 }  // namespace sx

@@ -67,6 +67,12 @@ if [ -n "$port" ] && grep -q '^SupportHttpFg=1' sonarix.INI; then
 fi
 
 if [ -n "${DISPLAY:-}" ]; then
+  # One instance per prefix (DupExecSonarix=0): a start while one runs only brings that window to
+  # the front, which is easy to miss.
+  if [ -f "$build/win/sxdriver.exe" ] &&
+    wine "$build/win/sxdriver.exe" list-windows --class SonarixPlayToWinAmp 2>/dev/null | grep -q '"hwnd"'; then
+    echo "run-demo: sonarix.exe already runs in this Wine prefix ($WINEPREFIX): its window comes to the front instead"
+  fi
   echo "Starting sonarix.exe on display $DISPLAY (settings: $demo/sonarix.INI)"
   exec wine sonarix.exe
 fi

@@ -33,6 +33,8 @@ const char kUsage[] =
     "  send-message HWND MSG WPARAM LPARAM         prints the result\n"
     "  list-items HWND --control ID                list view, list box or combo box rows\n"
     "  select-item HWND --control ID ROW           selects and focuses one list view row\n"
+    "  list-columns HWND --control ID              a list view's header items: text and sort arrow\n"
+    "  click-column HWND --control ID COLUMN       clicks a list view's header item with the mouse\n"
     "  close HWND                                  posts WM_CLOSE\n"
     "  move HWND X Y [WIDTH HEIGHT]                moves (and sizes) a top-level window\n"
     "  wait-exit PID [--timeout MS]                prints the exit code\n"
@@ -670,6 +672,74 @@ int cmdSelectItem(const Args& args) {
   return 0;
 }
 
+// The header of a list view, with the process memory its item messages need.
+bool listHeader(const Args& args, HWND& list, HWND& header, std::wstring& error) {
+  if (!targetWindow(args, 0, list, error)) return false;
+  if (className(list) != WC_LISTVIEWW) {
+    error = L"control is not a list view";
+    return false;
+  }
+  LRESULT handle = 0;
+  if (!sendTimeout(list, LVM_GETHEADER, 0, 0, handle) || !handle) {
+    error = L"the list view has no header";
+    return false;
+  }
+  header = reinterpret_cast<HWND>(handle);
+  return true;
+}
+
+int cmdListColumns(const Args& args) {
+  HWND list = nullptr, header = nullptr;
+  std::wstring error;
+  if (!args.option(L"--control")) return usage(L"list-columns needs --control ID");
+  if (!listHeader(args, list, header, error)) return fail(error);
+  LRESULT count = 0;
+  if (!sendTimeout(header, HDM_GETITEMCOUNT, 0, 0, count)) return fail(L"the header does not answer");
+  RemoteBuffer remote(header, sizeof(HDITEMW) + kItemTextChars * sizeof(wchar_t));
+  if (!remote.ok()) return fail(L"cannot reach the header's process: " + lastError());
+  for (LRESULT column = 0; column < count; ++column) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT | HDI_TEXT | HDI_WIDTH;
+    item.pszText = reinterpret_cast<LPWSTR>(remote.at(sizeof(HDITEMW)));
+    item.cchTextMax = static_cast<int>(kItemTextChars);
+    LRESULT ok = 0;
+    std::vector<wchar_t> text(kItemTextChars, L'\0');
+    if (!remote.put(0, &item, sizeof item) ||
+        !sendTimeout(header, HDM_GETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(remote.at(0)), ok) ||
+        !ok || !remote.get(0, &item, sizeof item) ||
+        !remote.get(sizeof(HDITEMW), text.data(), text.size() * sizeof(wchar_t)))
+      return fail(L"cannot read column " + std::to_wstring(column));
+    text.back() = L'\0';
+    const char* sort = (item.fmt & HDF_SORTUP) ? "up" : (item.fmt & HDF_SORTDOWN) ? "down" : "";
+    out("{\"column\":" + std::to_string(column) + ",\"text\":" + jsonString(text.data()) +
+        ",\"width\":" + std::to_string(item.cxy) + ",\"sort\":\"" + sort + "\"}");
+  }
+  return 0;
+}
+
+int cmdClickColumn(const Args& args) {
+  HWND list = nullptr, header = nullptr;
+  std::wstring error;
+  long long column = 0;
+  if (!args.option(L"--control") || args.words.size() != 2 || !parseNumber(args.words[1], column))
+    return usage(L"click-column needs HWND --control ID COLUMN");
+  if (!listHeader(args, list, header, error)) return fail(error);
+  RemoteBuffer remote(header, sizeof(RECT));
+  if (!remote.ok()) return fail(L"cannot reach the header's process: " + lastError());
+  RECT r{};
+  LRESULT ok = 0;
+  if (!sendTimeout(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(remote.at(0)), ok) ||
+      !ok || !remote.get(0, &r, sizeof r))
+    return fail(L"no column " + args.words[1]);
+  // The middle of the item, clear of the dividers a press would drag instead.
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  LRESULT ignored = 0;
+  if (!sendTimeout(header, WM_MOUSEMOVE, 0, at, ignored) || !sendTimeout(header, WM_LBUTTONDOWN, MK_LBUTTON, at, ignored) ||
+      !sendTimeout(header, WM_LBUTTONUP, 0, at, ignored))
+    return fail(L"the header does not answer");
+  return 0;
+}
+
 int cmdClose(const Args& args) {
   HWND target = nullptr;
   std::wstring error;
@@ -752,6 +822,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"send-message") return parse({}) ? cmdSendMessage(args) : usage(error);
   if (command == L"list-items") return parse({L"--control"}) ? cmdListItems(args) : usage(error);
   if (command == L"select-item") return parse({L"--control"}) ? cmdSelectItem(args) : usage(error);
+  if (command == L"list-columns") return parse({L"--control"}) ? cmdListColumns(args) : usage(error);
+  if (command == L"click-column") return parse({L"--control"}) ? cmdClickColumn(args) : usage(error);
   if (command == L"close") return parse({}) ? cmdClose(args) : usage(error);
   if (command == L"move") return parse({}) ? cmdMove(args) : usage(error);
   if (command == L"wait-exit") return parse({L"--timeout"}) ? cmdWaitExit(args) : usage(error);

@@ -8,6 +8,7 @@
 #include "ui/main_window_win.h"
 #include "ui/res/main_ids.h"
 #include "ui/result_actions_win.h"
+#include "ui/result_folder_cells_win.h"
 #include "ui/search_run_win.h"
 #include "ui/shell_state.h"
 #include "wingui/listview_win.h"
@@ -92,6 +93,7 @@ void setUpResultList(HWND dialog, HWND list) {
   SetWindowLongPtrW(list, GWLP_ID, IDC_RESULT_LIST);
   addListColumns(dialog, IDC_RESULT_LIST, resultHeaders().c_str(), kResultColumnWidths, kResultAlignments);
   attachResultIcons(list);
+  attachFolderTips(list);
 }
 
 void setUpResultTabs(HWND dialog) {
@@ -128,6 +130,11 @@ void showCurrentTab(HWND dialog) {
   setCount(dialog, IDC_FOUND_COUNT, tabs.rows(tabs.current()));
 }
 
+void showFoundCount(HWND dialog) {
+  const ResultTabs& tabs = mainState().resultTabs;
+  if (tabs.current() >= 0) setCount(dialog, IDC_FOUND_COUNT, tabs.rows(tabs.current()));
+}
+
 HWND prepareSearchList(HWND dialog, std::string_view label) {
   MainState& s = mainState();
   ResultTabs& tabs = s.resultTabs;
@@ -155,6 +162,7 @@ HWND prepareSearchList(HWND dialog, std::string_view label) {
   tabs.useForSearch(choice, label, listKey(fresh));
   HWND list = currentResultList();
   if (choice.choice == ResultTabs::Choice::SameLabel) deleteAllRows(list);
+  clearSortArrow(list);
   showCurrentTab(dialog);
   return list;
 }
@@ -202,9 +210,9 @@ LRESULT onResultListNotify(HWND dialog, NMHDR* header) {
       if (key == VK_INSERT) {
         selectAllRows(list);
       } else if (key == VK_DELETE) {
-        if (tabs.mayChange(listKey(list)))
-          deleteSelectedRows(list);  // only the rows: the music files stay
-        else
+        if (tabs.mayChange(listKey(list))) {
+          if (deleteSelectedRows(list) > 0) showFoundCount(dialog);  // only the rows: the music files stay
+        } else
           MessageBeep(MB_ICONEXCLAMATION);
       } else if (control && (key == 'C' || key == 'P' || key == 'A')) {
         const int command = key == 'C' ? CMD_COPY_TARGETS : key == 'P' ? CMD_COPY_FOLDER : CMD_SELECT_ALL;
@@ -231,6 +239,8 @@ LRESULT onResultListNotify(HWND dialog, NMHDR* header) {
     case NM_DBLCLK:
       PostMessageW(dialog, WM_COMMAND, CMD_PLAY, 0);
       return 0;
+    case NM_CUSTOMDRAW:
+      return drawResultListCells(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
   }
   return 0;
 }

@@ -50,7 +50,8 @@ void findPlayer(HWND dialog) {
     setPlayButtons(dialog, true);
     pointMiniBrowser(toolkitSettings());
   }
-  if (tick.status) {
+  // A text another part wrote (a copy's report) stays a while before the player hint.
+  if (tick.status && (tick.remember || statusHold().titleMayShow(statusLineText(dialog), GetTickCount()))) {
     setStatusLine(dialog, tick.status);
     statusHold().wrote(tick.status);
   }

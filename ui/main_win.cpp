@@ -25,6 +25,33 @@ namespace {
 constexpr char kRichEditMissing[] = "Windows의 SYSTEM 디렉토리에 'RICHED20.DLL' 파일이 있어야 합니다";
 // Exit code when OLE (drag and drop) cannot start: the program cannot run its window.
 constexpr int kOleFailedExitCode = 3;
+constexpr char kHandedOverText[] =
+    "Sonarix가 이미 실행 중이어서 그 창을 앞으로 가져왔습니다 "
+    "(함께 실행하려면 sonarix.INI의 [Config]에 DupExecSonarix=1)";
+
+// The hand-over to the running window shows nothing of this start; whoever started it from a
+// console or a script reads why on standard error (UTF-8 unless it is a console).
+void tellHandOver() {
+  const std::wstring text = sx::toWide(kHandedOverText) + L"\r\n";
+  HANDLE out = GetStdHandle(STD_ERROR_HANDLE);
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  if ((!out || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    opened = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    out = opened;
+  }
+  if (out && out != INVALID_HANDLE_VALUE) {
+    DWORD mode = 0, written = 0;
+    if (GetConsoleMode(out, &mode)) {
+      WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    } else {
+      const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+      std::string bytes(static_cast<size_t>(n > 0 ? n : 0), '\0');
+      if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+      WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
+  }
+  if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+}
 
 // The rich-edit library, from the system folder only.
 HMODULE loadRichEdit() {
@@ -64,6 +91,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     if (HWND running = FindWindowW(sx::kMainWindowClass, nullptr)) {
       ShowWindow(running, SW_SHOWNORMAL);
       SetForegroundWindow(running);
+      tellHandOver();
       return 0;
     }
   }

@@ -56,6 +56,8 @@ void showNotAvailable(const char* name);
 void setUpResultList(HWND dialog, HWND list);
 void setUpResultTabs(HWND dialog);
 void showCurrentTab(HWND dialog);
+// The found-count field after rows of the current list went.
+void showFoundCount(HWND dialog);
 void closeResultTab(HWND dialog, int index);
 // The list a search labelled `label` fills (the tab chosen as the result tab rules say), made
 // current; null when no list could be made.

@@ -56,6 +56,10 @@ constexpr char kDeleteSecond[] = "지금 지운 파일은 휴지통에 가지 �
 constexpr char kDeleteThird[] = "어렵게 모으셨을텐데 전 책임 안집니다. 삭제를 관두시겠습니까?";
 constexpr char kDeleteFailed[] = "'%s' 파일은\n누가 잡고 있거나 이미 지운 파일입니다";
 constexpr char kListNotCreated[] = "'%s'파일이 만들어지지 않습니다";
+constexpr char kCopiedText[] = "파일 %d개를 %s에 복사했습니다";
+constexpr char kNotCopiedText[] = "%d개는 복사하지 못했습니다";
+constexpr char kQueuedText[] = "다른 컴퓨터의 파일은 받기 목록에 넣었습니다";
+constexpr char kCopyFailedText[] = "'%s' 파일을 복사하지 못했습니다";
 // Functions that need parts of the program not built yet: saving another computer's file of a
 // type that is not opened, and the fetch-and-run of the tag editor.
 constexpr char kDownloadName[] = "다른 컴퓨터의 파일 받기";
@@ -167,9 +171,9 @@ void copyFolderToClipboard(HWND dialog) {
   if (!rows.empty()) putClipboardText(dialog, folderWithBackslash(cellText(list, rows.front(), kColumnFolder)));
 }
 
-// One file into a folder with the shell's copy (its progress and overwrite questions). False
-// when the user cancelled.
-bool shellCopy(HWND dialog, const std::string& from, const std::string& folder) {
+// One file into a folder with the shell's copy (its progress and overwrite questions).
+enum class CopyResult { Copied, Failed, Cancelled };
+CopyResult shellCopy(HWND dialog, const std::string& from, const std::string& folder) {
   std::wstring source = toWide(from);
   source.push_back(L'\0');
   std::wstring target = toWide(folder);
@@ -181,7 +185,8 @@ bool shellCopy(HWND dialog, const std::string& from, const std::string& folder) 
   op.pTo = target.c_str();
   op.fFlags = FOF_NOCONFIRMMKDIR;
   const int result = SHFileOperationW(&op);
-  return !op.fAnyOperationsAborted && result != ERROR_CANCELLED;
+  if (op.fAnyOperationsAborted || result == ERROR_CANCELLED) return CopyResult::Cancelled;
+  return result == 0 ? CopyResult::Copied : CopyResult::Failed;
 }
 
 // A remote row of command 70 to the download list, below folder. False when the user cancelled.
@@ -234,12 +239,18 @@ void copyIntoFolder(HWND dialog) {
   if (!browseFolder(dialog, kCopyFolderTitle, folder, sizeof folder)) return;
   // The copy in memory follows the file, as a later read of the file would.
   if (toolkitSettings().writeText("Config", "DefDownloadPath", folder)) downloadSettings().downloadFolder = folder;
-  bool queued = false;
-  copyRowsInto(dialog, rows, folder, downloadSettings().copySubDirLevel, &queued);
-  if (queued) PostMessageW(dialog, WM_COMMAND, CMD_DOWNLOAD_STATUS, 0);
+  CopyCount count;
+  copyRowsInto(dialog, rows, folder, downloadSettings().copySubDirLevel, &count);
+  setStatusLine(dialog, copyReportText(count, folder));
+  if (count.failed > 0) {
+    char text[MAX_PATH * 2 + 80];
+    formatText(text, kCopyFailedText, count.firstFailed);
+    mainMessage(text);
+  }
+  if (count.queued) PostMessageW(dialog, WM_COMMAND, CMD_DOWNLOAD_STATUS, 0);
 }
 
-void deleteFiles() {
+void deleteFiles(HWND dialog) {
   HWND list = currentResultList();
   const std::vector<int> selected = list ? selectedRows(list) : std::vector<int>{};
   if (selected.empty()) {
@@ -272,6 +283,7 @@ void deleteFiles() {
   }
   const int select = tracker.rowToSelect(ListView_GetItemCount(list));
   if (select >= 0) selectRow(list, select);
+  showFoundCount(dialog);
 }
 
 void writeHtmlList(HWND dialog) {
@@ -325,9 +337,20 @@ void startPlayer(HWND dialog) {
 
 }  // namespace
 
+std::string copyReportText(const CopyCount& count, std::string_view folder) {
+  std::string text;
+  const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+  if (count.copied > 0 || (count.failed == 0 && !count.queued))
+    add(formatString(MAX_PATH * 2, kCopiedText, count.copied, std::string(folder)));
+  if (count.failed > 0) add(formatString(80, kNotCopiedText, count.failed));
+  if (count.queued) add(kQueuedText);
+  return text;
+}
+
 bool copyRowsInto(HWND dialog, const std::vector<ResultRow>& rows, const std::string& folder, int levels,
-                  bool* queued) {
-  bool anyQueued = false;
+                  CopyCount* count) {
+  CopyCount local;
+  CopyCount& counted = count ? *count : local;
   DiscState disc;
   const TargetServices services = targetServices(dialog);
   for (const ResultRow& row : rows) {
@@ -335,14 +358,21 @@ bool copyRowsInto(HWND dialog, const std::vector<ResultRow>& rows, const std::st
     const int kind = rowTarget(row, target, &disc, kTargetPrepare, services);
     if (kind == kKindSkip) continue;
     if (kind == kKindRemote) {
-      const bool goesOn = queueRemoteRow(dialog, row, target, folder, levels, anyQueued);
-      if (queued) *queued = anyQueued;
-      if (!goesOn) return false;
+      if (!queueRemoteRow(dialog, row, target, folder, levels, counted.queued)) return false;
       continue;
     }
     const std::string destination = copyDestination(folder, target, levels);
     makeFolders(destination);
-    if (!shellCopy(dialog, target, destination.substr(0, folderPartLength(destination, false)))) return false;
+    switch (shellCopy(dialog, target, destination.substr(0, folderPartLength(destination, false)))) {
+      case CopyResult::Copied:
+        ++counted.copied;
+        break;
+      case CopyResult::Failed:
+        if (counted.failed++ == 0) counted.firstFailed = target;
+        break;
+      case CopyResult::Cancelled:
+        return false;
+    }
   }
   return true;
 }
@@ -410,7 +440,7 @@ void onResultAction(HWND dialog, int id) {
       copyFolderToClipboard(dialog);
       return;
     case CMD_DELETE_FILES:
-      deleteFiles();
+      deleteFiles(dialog);
       return;
     case CMD_EDIT_TAGS:
       editTags(dialog);

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/result_targets.h"
@@ -21,10 +22,19 @@ void onResultSelectionChanged(HWND dialog, const NMLISTVIEW* change);
 
 // Command 70 after the folder was chosen: each row's file copied by the shell (with its progress
 // and overwrite questions) below folder, keeping the last levels folders of its path; another
-// computer's file goes to the download list (queued: some did). False when the user cancelled
-// or a row could not be handed on.
+// computer's file goes to the download list. count (when given) gets what happened. False when
+// the user cancelled or a row could not be handed on.
+struct CopyCount {
+  int copied = 0;
+  int failed = 0;
+  std::string firstFailed;  // the source of the first copy that failed
+  bool queued = false;      // some rows went to the download list
+};
 bool copyRowsInto(HWND dialog, const std::vector<ResultRow>& rows, const std::string& folder, int levels,
-                  bool* queued = nullptr);
+                  CopyCount* count = nullptr);
+// The status line after a copy: "파일 2개를 D:\받음\에 복사했습니다", with the failures and the
+// queued rows.
+std::string copyReportText(const CopyCount& count, std::string_view folder);
 
 // What finished downloads lead to: their folder opened (OpenDownFolder), their files handed to
 // the running player when its play or add was asked for them.

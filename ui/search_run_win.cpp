@@ -76,6 +76,7 @@ struct PendingRow {
   std::string cells[kResultColumns];
   int icon = 0;
   int number = 0;
+  bool withoutVersion1 = false;
 };
 
 struct RowBatch {
@@ -93,6 +94,7 @@ class ListSink : public SearchSink {
   void addRow(const FoundRow& row) override {
     PendingRow& pending = next(mediaIcon(row.name));
     for (int column = 0; column < kResultColumns; ++column) pending.cells[column] = rowColumn(row, column);
+    pending.withoutVersion1 = mainColumnsFromVersion2(row);
     if (batch_.rows.size() >= kBatchRows || GetTickCount() - lastFlush_ >= kBatchMilliseconds) flush();
   }
   void addCapRow() override {
@@ -145,7 +147,7 @@ void insertRows(const RowBatch& batch) {
     item.iItem = row.number;
     item.pszText = text.data();
     item.iImage = row.icon;
-    item.lParam = row.number;
+    item.lParam = row.number | (row.withoutVersion1 ? kRowWithoutVersion1 : 0);
     const int index = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     if (index < 0) continue;
     for (int column = 1; column < kResultColumns; ++column)
@@ -330,10 +332,45 @@ void attachResultIcons(HWND list) {
     SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(icons));
 }
 
+bool rowWithoutVersion1(HWND list, int row) {
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = row;
+  return SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) && (item.lParam & kRowWithoutVersion1);
+}
+
+namespace {
+
+int headerFormat(HWND header, int column) {
+  HDITEMW item{};
+  item.mask = HDI_FORMAT;
+  return SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item)) ? item.fmt : 0;
+}
+
+// The header's sort arrow on column (none: -1), pointing up for ascending.
+void setSortArrow(HWND header, int sorted, bool descending) {
+  const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  for (int c = 0; c < columns; ++c) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    item.fmt = headerFormat(header, c) & ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (c == sorted) item.fmt |= descending ? HDF_SORTDOWN : HDF_SORTUP;
+    SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+}  // namespace
+
+void clearSortArrow(HWND list) {
+  if (HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0))) setSortArrow(header, -1, false);
+}
+
 void sortResultList(HWND list, int column) {
   HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
   const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
   if (column < 0 || column >= columns) return;
+  // The header keeps the order the list is in: a second click on the sorted column reverses it.
+  const bool descending = (headerFormat(header, column) & HDF_SORTUP) != 0;
   const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   std::vector<ResultRow> rows(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -348,9 +385,10 @@ void sortResultList(HWND list, int column) {
     row.data = item.lParam;
     row.state = item.state & (LVIS_SELECTED | LVIS_FOCUSED);
   }
-  sortResultRows(rows, column, [](std::string_view a, std::string_view b) {
-    return lstrcmpW(toWide(a).c_str(), toWide(b).c_str());
-  });
+  sortResultRows(
+      rows, column, [](std::string_view a, std::string_view b) { return lstrcmpW(toWide(a).c_str(), toWide(b).c_str()); },
+      descending);
+  setSortArrow(header, column, descending);
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   for (int i = 0; i < count; ++i) {
     const ResultRow& row = rows[static_cast<size_t>(i)];

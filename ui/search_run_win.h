@@ -27,9 +27,17 @@ void onTypedSearchTimer(HWND dialog);
 // kMsgSearchThread.
 void onSearchThreadMessage(HWND dialog, WPARAM wParam, LPARAM lParam);
 
+// A result row's number (its item data) carries this bit when its file has no version-1 tag and
+// the main columns show the version-2 values, so the tag view leaves its version-1 fields empty.
+constexpr LPARAM kRowWithoutVersion1 = LPARAM{1} << 40;
+bool rowWithoutVersion1(HWND list, int row);
+
 // The 16 x 16 media icons of the result rows, shared by every result list.
 void attachResultIcons(HWND list);
-// Column click: sorts the list by the column, ascending.
+// Column click: sorts the list by the column, ascending; a second click on the same column
+// reverses the order. The header's arrow shows the sorted column and its direction.
 void sortResultList(HWND list, int column);
+// A list filled again is in no column's order.
+void clearSortArrow(HWND list);
 
 }  // namespace sx

@@ -8,6 +8,7 @@
 #include "ui/main_window_win.h"
 #include "ui/res/actions_ids.h"
 #include "ui/result_actions_win.h"
+#include "ui/search_run_win.h"
 #include "wingui/dialog_hook_win.h"
 #include "wingui/listview_win.h"
 #include "wingui/modeless_table.h"
@@ -21,9 +22,18 @@ constexpr char kNoRowText[] = "파일을 선택하세요";
 
 HWND gTagView = nullptr;
 
-void showRow(HWND view, const ResultRow& row) {
-  for (size_t column = 0; column < kTagViewControls.size(); ++column)
-    SetDlgItemTextW(view, kTagViewControls[column], toWide(tagViewText(row[column])).c_str());
+// The version-1 fields of the view: columns 3 (track) to 9 (comment).
+constexpr size_t kFirstVersion1Column = 3, kLastVersion1Column = 9;
+
+// A file without a version-1 tag shows version-2 values in the list's main columns; its
+// version-1 fields here stay empty.
+void showRow(HWND view, HWND list, int index) {
+  const ResultRow row = resultRow(list, index);
+  const bool withoutVersion1 = rowWithoutVersion1(list, index);
+  for (size_t column = 0; column < kTagViewControls.size(); ++column) {
+    const bool blank = withoutVersion1 && column >= kFirstVersion1Column && column <= kLastVersion1Column;
+    SetDlgItemTextW(view, kTagViewControls[column], blank ? L"" : toWide(tagViewText(row[column])).c_str());
+  }
 }
 
 // The right column's edits and the comments grow; the left column keeps its width.
@@ -75,7 +85,7 @@ void refreshTagView(HWND list) {
   HWND view = tagViewWindow();
   if (!view || !list) return;
   const std::vector<int> rows = selectedRows(list);
-  if (!rows.empty()) showRow(view, resultRow(list, rows.front()));
+  if (!rows.empty()) showRow(view, list, rows.front());
 }
 
 HWND openTagView(HWND owner, HWND list) {
@@ -95,7 +105,7 @@ HWND openTagView(HWND owner, HWND list) {
   }));
   if (!view) return nullptr;
   gTagView = view;
-  showRow(view, resultRow(list, rows.front()));
+  showRow(view, list, rows.front());
   ShowWindow(view, SW_SHOW);
   return view;
 }

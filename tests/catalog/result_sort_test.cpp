@@ -73,6 +73,32 @@ TEST(ResultSort, RowsAscendingStableWithTheirData) {
   EXPECT_EQ(rows[0].data, 4);
 }
 
+// The second click on a column: the order reversed, equal rows still in their order, and the
+// row-cap row still last.
+TEST(ResultSort, RowsDescendingStableWithTheCapRowLast) {
+  auto row = [](std::vector<std::string> cells, long long data) {
+    sx::ResultRow r;
+    r.cells = std::move(cells);
+    r.data = data;
+    return r;
+  };
+  std::vector<sx::ResultRow> rows = {
+      row({"[HDD] A", "C:\\", "b.mp3", "10"}, 0), row({"[HDD] A", "C:\\", "a.mp3", "2"}, 1),
+      row({"[HDD] A", "C:\\", "b.mp3", ""}, 2),   row({"[HDD] A", "C:\\", "c.mp3", "2"}, 3),
+      row({sx::kCapRowLabel, "", sx::kCapRowText}, 4),
+  };
+  const struct {
+    int column;
+    std::vector<long long> order;
+  } cases[] = {{3, {0, 1, 3, 2, 4}}, {2, {3, 0, 2, 1, 4}}};
+  for (const auto& c : cases) {
+    sx::sortResultRows(rows, c.column, bytes, true);
+    std::vector<long long> order;
+    for (const auto& r : rows) order.push_back(r.data);
+    EXPECT_EQ(order, c.order) << c.column;
+  }
+}
+
 // The row-cap row, as the search adds it below the shown rows, stays last by every column.
 TEST(ResultSort, CapRowStaysLast) {
   auto row = [](long long data, const char* label, const char* name, const char* track) {

@@ -332,6 +332,16 @@ def select_item(hwnd: int, control: int, row: int):
     driver("select-item", _handle(hwnd), "--control", control, row)
 
 
+def list_columns(hwnd: int, control: int) -> list:
+    """A list view's header items: dicts with column, text, width and sort ("up", "down" or "")."""
+    return _json_lines(driver("list-columns", _handle(hwnd), "--control", control))
+
+
+def click_column(hwnd: int, control: int, column: int):
+    """Clicks a list view's header item with the mouse, as a user sorts by it."""
+    driver("click-column", _handle(hwnd), "--control", control, column)
+
+
 def close_window(hwnd: int):
     """Posts WM_CLOSE."""
     driver("close", _handle(hwnd))

@@ -103,6 +103,10 @@ def make_fixtures(folder):
     run(["lame", "--quiet", "-b", "64", "--cbr", "-m", "m", "--resample", "22.05", str(wav), str(f["mpeg2"])])
     f["vbr"] = folder / "vbr.mp3"
     run(["lame", "--quiet", "-V", "2", str(wav), str(f["vbr"])])
+    # Variable bit rate without a Xing or VBRI header: its play time needs the frames counted.
+    f["vbr_walk"] = folder / "vbr_no_xing.mp3"
+    run(["ffmpeg", "-loglevel", "error", "-y", "-i", str(wav), "-c:a", "libmp3lame", "-q:a", "2",
+         "-write_xing", "0", "-id3v2_version", "0", str(f["vbr_walk"])])
     f["layer2"] = folder / "layer2.mp3"
     run(["ffmpeg", "-loglevel", "error", "-y", "-i", str(wav), "-c:a", "mp2", "-b:a", "192k", "-f", "mp2",
          str(f["layer2"])])
@@ -145,6 +149,14 @@ def make_fixtures(folder):
 def ffprobe(path):
     out = run(["ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "json", str(path)]).stdout
     return json.loads(out)
+
+
+def ffprobe_frame_seconds(path):
+    """The play time from every frame decoded by ffprobe (samples per frame x frames / rate)."""
+    out = run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "a:0", "-show_entries",
+               "stream=nb_read_frames,sample_rate", "-of", "json", str(path)]).stdout
+    stream = json.loads(out)["streams"][0]
+    return int(stream["nb_read_frames"]) * 1152 / int(stream["sample_rate"])
 
 
 class Cli:

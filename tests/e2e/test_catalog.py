@@ -171,9 +171,8 @@ def expected_main(media_name, media):
     info = MP3(src).info
     mode = "VBR" if media_name == "vbr" else "%dkbps" % (info.bitrate // 1000)
     row.append("%s %dhz %s" % (mode, info.sample_rate, "Stereo" if info.channels == 2 else "Mono"))
-    if media_name != "vbr":
-        seconds = round(info.length)
-        row.append("%d:%02d" % (seconds // 60, seconds % 60))
+    seconds = round(info.length)  # a variable bit rate too, from its frame count
+    row.append("%d:%02d" % (seconds // 60, seconds % 60))
     return row
 
 

@@ -5,6 +5,7 @@ import base64
 import html.parser
 import json
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -133,7 +134,7 @@ def test_root_and_folder_pages(site):
     assert code == 200
     root = Page(text)
     assert "/0" in root.links and root.names() == ["music"]
-    assert "1 folders" in text
+    assert "폴더 1개" in text
 
     code, text = get(site, "/0")
     assert code == 200
@@ -142,11 +143,15 @@ def test_root_and_folder_pages(site):
     assert {"with blank", "a&b", "c+d", "가요", "files only", "hidden"} <= set(names)
     assert {"tagged.mp3", "note.___", "huge.bin"} <= set(names)
     row = {r[0]: r for r in page.rows}
-    assert row["huge.bin"][1] == "5,000 M"
+    assert row["huge.bin"][1] == "5,000 M 4.7 GB"  # the byte count and the size for a reader
     assert row["tagged.mp3"][4] == "<script>alert(1)</script>"  # shown as text ...
     assert "<script>" not in text  # ... never as markup
-    assert '<a target=_blank href=/0/note.___><img src=/HOSTING/HTTPFS/TXT.GIF> note.___</a>' in text
-    assert "6 folders, 3 files, Total: " in text
+    assert ('<a target=_blank href=/0/note.___><img src=/HOSTING/HTTPFS/TXT.GIF alt="글" title="글"> note.___</a>'
+            in text)
+    assert "폴더 6개, 파일 3개, 합계 5,000,000," in text
+    # Every icon says what it stands for.
+    icons = re.findall(r"<img [^>]*>", text)
+    assert icons and all(re.search(r' alt="[^"]+" title="[^"]+"', tag) for tag in icons), icons
     assert "Sonarix HttpFS Ver 3.21" in text
 
 
@@ -217,6 +222,38 @@ def image_sizes(profile, addresses):
     dom = chromium(profile, "--virtual-time-budget=10000", "--dump-dom", probe.as_uri())
     sizes = dom.split("<pre id=\"sizes\">", 1)[1].split("</pre>", 1)[0]
     return {src: [w, h] for src, w, h in json.loads(html.unescape(sizes))}
+
+
+PHONE = 360  # CSS pixels across a small phone
+
+
+def test_folder_page_fits_a_phone_width(site, tmp_path):
+    """At a phone's width the folder page is as wide as the screen (its table scrolls inside it,
+    names wrap) and says so to a phone's browser with its viewport line."""
+    origin = f"http://127.0.0.1:{site['port']}"
+    code, text = get(site, "/0")
+    assert code == 200
+    assert '<meta name="viewport" content="width=device-width, initial-scale=1">' in text
+    # The page as served, with its address for the icons, in a frame a phone's width wide (a
+    # headless window is no narrower than 500 pixels); the probe writes the page's width.
+    (tmp_path / "page.html").write_bytes(text.replace("<head>", f'<head><base href="{origin}/0/">', 1)
+                                         .encode("cp949"))
+    probe = tmp_path / "phone.html"
+    probe.write_text(f'<body style="margin:0"><iframe id=f src="page.html" style="width:{PHONE}px;height:800px;'
+                     'border:0"></iframe><script>f.onload = () => document.body.insertAdjacentHTML("beforeend",'
+                     ' "<pre id=widths>" + f.contentDocument.documentElement.scrollWidth + " " +'
+                     ' f.contentWindow.innerWidth + "</pre>")</script>', encoding="utf-8")
+    dom = chromium(tmp_path, "--allow-file-access-from-files", "--virtual-time-budget=10000", "--dump-dom",
+                   probe.as_uri())
+    page_width, viewport = map(int, dom.split('<pre id="widths">', 1)[1].split("</pre>", 1)[0].split())
+    assert viewport == PHONE and page_width == viewport, (page_width, viewport)
+
+    ARTEFACTS.mkdir(parents=True, exist_ok=True)
+    shot = ARTEFACTS / "listing-folder-phone.png"
+    shot.unlink(missing_ok=True)
+    chromium(tmp_path, "--allow-file-access-from-files", "--window-size=500,844", f"--screenshot={shot}",
+             probe.as_uri())
+    print(f"screenshot of the folder page at a phone's width: {shot}")
 
 
 def png_colours(path):

@@ -9,7 +9,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import media_fixtures as mf  # noqa: E402
 
 FRAMES = ["TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM", "TCOM", "TOPE", "TCOP", "WXXX", "TENC"]
-ORDER = ["cbr", "mpeg2", "vbr", "layer2", "v10", "v11", "v23enc0", "v23enc1", "v24", "korean_name", "rm"]
+ORDER = ["cbr", "mpeg2", "vbr", "vbr_walk", "layer2", "v10", "v11", "v23enc0", "v23enc1", "v24", "korean_name", "rm"]
 
 
 @pytest.fixture(scope="module")
@@ -61,14 +61,22 @@ def test_audio_header_matches_ffprobe(report, fixtures):
     assert lines["mpeg2"]["audio"]["summary"] == "64kbps 22050hz Mono"
 
 
-def test_variable_bit_rate_has_no_duration(report, fixtures):
+def test_variable_bit_rate_play_time(report, fixtures):
+    """A variable-bit-rate file's play time comes from its Xing header's frame count, or without
+    one from its frames counted; both as long as ffprobe finds."""
     from mutagen.mp3 import MP3, BitrateMode
-    got = report[0]["vbr"]["audio"]
-    info = MP3(fixtures["vbr"]).info
-    assert info.bitrate_mode == BitrateMode.VBR
-    assert got["bitRate"] == -1 and got["duration"] == 0 and got["playTime"] == ""
-    assert got["sampleRate"] == info.sample_rate
-    assert got["summary"] == "VBR 44100hz Stereo"
+    for name in ["vbr", "vbr_walk"]:
+        got = report[0][name]["audio"]
+        info = MP3(fixtures[name]).info
+        assert info.bitrate_mode in (BitrateMode.VBR, BitrateMode.UNKNOWN), name
+        assert got["bitRate"] == -1, name
+        assert got["sampleRate"] == info.sample_rate, name
+        assert got["summary"] == "VBR 44100hz Stereo", name
+        seconds = mf.ffprobe_frame_seconds(fixtures[name])
+        assert abs(got["duration"] / 100 - seconds) <= 0.01 * seconds, (name, got["duration"], seconds)
+        assert got["playTime"] == "0:12", (name, got["playTime"])
+    xing = float(mf.ffprobe(fixtures["vbr"])["format"]["duration"])
+    assert abs(report[0]["vbr"]["audio"]["duration"] / 100 - xing) <= 0.01 * xing
 
 
 def test_layer2_is_not_found(report, fixtures):

@@ -1,6 +1,8 @@
 """Ordinary players and the browser's own player against the real program: with AnyPlayerFg set,
 mpv under its own name plays the PLS and the M3U lists as Winamp does (403 without the setting);
 the listing's in-page player gets the file as audio/mpeg with ranges, under the play right."""
+import os
+import re
 import shutil
 import subprocess
 import sys
@@ -44,8 +46,9 @@ def start_server(base, any_player):
 def server(request, tmp_path_factory):
     gui.require_display()
     mf.require_tools()
-    program, port, data = start_server(tmp_path_factory.mktemp("players"), request.param)
-    yield dict(port=port, any_player=request.param, data=data)
+    base = tmp_path_factory.mktemp("players")
+    program, port, data = start_server(base, request.param)
+    yield dict(port=port, any_player=request.param, data=data, app=base / "app")
     program.kill()
 
 
@@ -86,3 +89,42 @@ def test_the_in_page_player_gets_a_seekable_stream_under_the_play_right(server):
     assert "Content-Type: application/download" in head
     head, _ = curl(server["port"], "/0/song.mp3?Play=1", "-u", "lee:leepass", "--interface", "127.0.0.3", *browser)
     assert head[0].split(" ")[1] == "401", head
+
+
+PROBE = """<html><body><pre id=out>waiting</pre><iframe id=f src="/0" width=900 height=300></iframe><script>
+var out = document.getElementById("out");
+document.getElementById("f").onload = function () {
+  var page = this.contentDocument, button = page.querySelector("button.play"), start = Date.now(), seeked = false;
+  if (!button) { out.textContent = "no play button"; return; }
+  button.click();
+  var player = page.getElementById("player");
+  (function step() {
+    if (!seeked && player.currentTime > 0.3) {
+      seeked = true;
+      player.currentTime = 8;
+      setTimeout(function () { out.textContent = "playing " + !player.paused + " at " + player.currentTime.toFixed(1); }, 1500);
+      return;
+    }
+    if (Date.now() - start > 10000) { out.textContent = "stuck at " + player.currentTime + " error " + (player.error && player.error.code); return; }
+    setTimeout(step, 100);
+  })();
+};
+</script></body></html>"""
+
+
+def test_chromium_plays_and_seeks_in_the_page(server, tmp_path):
+    if not server["any_player"]:
+        pytest.skip("one browser run is enough")
+    (server["app"] / "HTTPFS" / "probe.htm").write_text(PROBE)
+    # Logged in from this address first: the listing then needs no credentials.
+    curl(server["port"], "/0", "-u", "kim:kimpass")
+    run = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--mute-audio",
+                          "--autoplay-policy=no-user-gesture-required", "--disable-background-networking",
+                          "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "--proxy-server=direct://",
+                          f"--user-data-dir={tmp_path}", "--timeout=9000", "--dump-dom",
+                          f"http://127.0.0.1:{server['port']}/HOSTING/HTTPFS/probe.htm"],
+                         capture_output=True, text=True, timeout=90, env={**os.environ, "HOME": str(tmp_path)})
+    shown = re.search(r'<pre id="out">([^<]*)</pre>', run.stdout)
+    assert shown, run.stdout[-2000:] + run.stderr[-2000:]
+    words = shown.group(1).split()
+    assert words[:2] == ["playing", "true"] and float(words[3]) >= 8.0, shown.group(1)

@@ -82,6 +82,8 @@ def test_second_start_brings_the_first_to_the_front(profile):
             assert second.wait_exit(timeout=30) == 0
         finally:
             second.kill()
+        # The second start says so to whoever started it (a console, make run).
+        assert "Sonarix가 이미 실행 중이어서 그 창을 앞으로 가져왔습니다" in second.stderr, second.stderr
         assert [w["hwnd"] for w in main_windows(first)] == [hwnd]
         assert main_windows(second) == []
         # Shown normally again, in front.

@@ -53,7 +53,7 @@ TEST_F(ListingSources, TheSameBytesAsTheHostedFormWithEveryNameEscaped) {
   }
   const std::string inner = fromSources("0\\it's").page;
   EXPECT_EQ(inner.rfind("<title>it&#39;s</title><a href=/>/</a><a href=/0/>music/</a>it&#39;s/\n", 0), 0u) << inner;
-  EXPECT_NE(inner.find("<a href=/0/it%27s/a%27b.txt><img src=/HOSTING/HTTPFS/TXT.GIF> a&#39;b.txt</a>"),
+  EXPECT_NE(inner.find("<a href=/0/it%27s/a%27b.txt><img src=/HOSTING/HTTPFS/TXT.GIF alt=\"글\" title=\"글\"> a&#39;b.txt</a>"),
             std::string::npos)
       << inner;
   EXPECT_EQ(fromSources("0").page.find("it's"), std::string::npos);

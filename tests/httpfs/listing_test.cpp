@@ -114,11 +114,11 @@ TEST_F(Listing, RootPageListsTheLocationsOfTheGroup) {
   const Page page = split(result.page);
   EXPECT_EQ(page.head, "H[/|/||]");
   ASSERT_EQ(page.rows.size(), 2u) << result.page;
-  EXPECT_EQ(page.rows[0].rfind("R[<a href=/0><img src=/HOSTING/HTTPFS/DIR.GIF> music</a>|&lt;DIR&gt;|", 0), 0u)
+  EXPECT_EQ(page.rows[0].rfind("R[<a href=/0><img src=/HOSTING/HTTPFS/DIR.GIF alt=\"폴더\" title=\"폴더\"> music</a>|&lt;DIR&gt;|", 0), 0u)
       << page.rows[0];
   EXPECT_NE(page.rows[0].find("|<br>|<br>|<br>]"), std::string::npos) << page.rows[0];
-  EXPECT_EQ(page.rows[1], "R[<a href=/1><img src=/HOSTING/HTTPFS/DIR.GIF> missing</a>|&lt;DIR&gt;|error|<br>|<br>|<br>]");
-  EXPECT_EQ(page.tail, "T[2 folders|Sonarix HttpFS Ver 3.21|/]");
+  EXPECT_EQ(page.rows[1], "R[<a href=/1><img src=/HOSTING/HTTPFS/DIR.GIF alt=\"폴더\" title=\"폴더\"> missing</a>|&lt;DIR&gt;|error|<br>|<br>|<br>]");
+  EXPECT_EQ(page.tail, "T[폴더 2개|Sonarix HttpFS Ver 3.21|/]");
 
   // Eleven locations: a listing path names a location by one digit, so only ten are links.
   locations_.clear();
@@ -134,15 +134,18 @@ TEST_F(Listing, FolderPageRowsCellsAndTotals) {
   ASSERT_EQ(result.status, 200);
   const Page page = split(result.page);
   EXPECT_EQ(page.head,
-            "H[<a href=/>/</a>music/|music|<a class=big href=/><img src=/HOSTING/HTTPFS/UPDIR.GIF> UP</a>|"
-            "<a href=/0/ALL.PLS><img src=/HOSTING/HTTPFS/ListenAll.gif></a>]");
+            "H[<a href=/>/</a>music/|music|<a class=big href=/><img src=/HOSTING/HTTPFS/UPDIR.GIF alt=\"위로\" title=\"위로\"> 위로</a>|"
+            "<a href=/0/ALL.PLS><img src=/HOSTING/HTTPFS/ListenAll.gif alt=\"모두 듣기\" title=\"모두 듣기\"></a> "
+            "<a href=/0/ALL.M3U title=\"M3U 재생목록\">M3U</a>]");
   // Folders first, then files; the attribute file is never listed.
   ASSERT_EQ(page.rows.size(), 7u) << result.page;
   EXPECT_NE(rowOf(page, "a b&amp;c+d").find("<a href=/0/a%20b%26c%2Bd>"), std::string::npos) << result.page;
 
   const std::string song = rowOf(page, "song.mp3");
-  EXPECT_NE(song.find("<a href=/0/song.pls><img src=/HOSTING/HTTPFS/MP3.GIF> song.mp3</a> "
-                      "<a href=/0/song.mp3><img src=/HOSTING/HTTPFS/DOWNLOAD.GIF></a>|"),
+  EXPECT_NE(song.find("<a href=/0/song.pls><img src=/HOSTING/HTTPFS/MP3.GIF alt=\"듣기\" title=\"듣기\"> song.mp3</a> "
+                      "<a href=/0/song.m3u title=\"M3U 재생목록\">M3U</a> "
+                      "<button type=button class=play title=\"바로 듣기\" data-src=/0/song.mp3?Play=1>▶</button> "
+                      "<a href=/0/song.mp3><img src=/HOSTING/HTTPFS/DOWNLOAD.GIF alt=\"받기\" title=\"받기\"></a>|"),
             std::string::npos)
       << song;
   EXPECT_NE(song.find("|가수|&lt;script&gt;x&lt;/script&gt;|앨범]"), std::string::npos) << song;
@@ -150,11 +153,11 @@ TEST_F(Listing, FolderPageRowsCellsAndTotals) {
 
   EXPECT_NE(rowOf(page, "big.bin").find("|5,000 M|"), std::string::npos) << rowOf(page, "big.bin");
   EXPECT_NE(rowOf(page, "four.bin").find("|4,000,000,000|"), std::string::npos) << rowOf(page, "four.bin");
-  EXPECT_NE(rowOf(page, "note.___").find("<a target=_blank href=/0/note.___><img src=/HOSTING/HTTPFS/TXT.GIF>"),
+  EXPECT_NE(rowOf(page, "note.___").find("<a target=_blank href=/0/note.___><img src=/HOSTING/HTTPFS/TXT.GIF alt=\"글\" title=\"글\">"),
             std::string::npos);
-  EXPECT_NE(rowOf(page, "readme.txt").find("<a href=/0/readme.txt><img src=/HOSTING/HTTPFS/TXT.GIF> readme.txt</a>"),
+  EXPECT_NE(rowOf(page, "readme.txt").find("<a href=/0/readme.txt><img src=/HOSTING/HTTPFS/TXT.GIF alt=\"글\" title=\"글\"> readme.txt</a>"),
             std::string::npos);
-  EXPECT_EQ(page.tail.rfind("T[2 folders, 5 files, Total: ", 0), 0u) << page.tail;
+  EXPECT_EQ(page.tail.rfind("T[폴더 2개, 파일 5개, 합계 9,000,000,", 0), 0u) << page.tail;
 
   // The attribute file is never listed.
   put("music\\a b&c+d\\SONARIX.ATT", "[Config]\r\nFolderAttr=3\r\n");
@@ -260,6 +263,16 @@ TEST(ListingCells, SizeCells) {
                {5000500223ull, "5,000 M"},  // cut to whole 512-byte units first
                {5000500224ull, "5,001 M"}};
   for (const auto& c : cases) EXPECT_EQ(sx::sizeCell(c.bytes), c.cell) << c.bytes;
+}
+
+TEST(ListingCells, ReadableSizesBesideTheByteCount) {
+  const struct {
+    uint64_t bytes;
+    const char* text;
+  } cases[] = {{0, ""},           {1023, ""},           {1024, "1.0 KB"},     {1536, "1.5 KB"},
+               {1048575, "1.0 MB"}, {1234567, "1.2 MB"}, {104857600, "100 MB"}, {5000000000ull, "4.7 GB"},
+               {2000ull << 40, "2,000 TB"}};
+  for (const auto& c : cases) EXPECT_EQ(sx::readableSize(c.bytes), c.text) << c.bytes;
 }
 
 }  // namespace

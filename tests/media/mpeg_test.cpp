@@ -184,3 +184,50 @@ TEST(FormatPlayTime, Table) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames of the MPEG-1 44.1 kHz stereo header with bit-rate index rateIndex, back to back, each
+// its full length (144000 x rate / 44100 bytes) so that a walk steps from one to the next.
+std::string framesOf(std::initializer_list<int> rateIndices) {
+  constexpr int kRates[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  std::string audio;
+  for (int index : rateIndices) {
+    std::string frame(static_cast<size_t>(144000 * kRates[index] / 44100), '\x55');
+    frame.replace(0, 4, header(0xFB, static_cast<unsigned char>(index << 4), 0x00));
+    audio += frame;
+  }
+  return audio;
+}
+
+}  // namespace
+
+TEST(AnalyseMp3, VariableBitRatePlayTimeFromTheHeaderCountOrTheFrames) {
+  // A Xing header in the first frame, after the 32 bytes of stereo side information: 1000 frames
+  // of 1152 samples at 44.1 kHz.
+  std::string xing = audioWith(header(0xFB, 0x90, 0x00), 0, 100000);
+  xing.replace(36, 12, "Xing\0\0\0\x01\0\0\x03\xE8"s);
+  // VBRI, 32 bytes after the header, with its frame count 14 bytes in.
+  std::string vbri = audioWith(header(0xFB, 0x90, 0x00), 0, 100000);
+  vbri.replace(36, 18, "VBRI\0\x01\0\0\0\x32\0\0\0\0\0\0\x01\xF4"s);
+  // No header at all, frames of changing bit rates: 40 frames counted.
+  std::string walked;
+  for (int i = 0; i < 10; ++i) walked += framesOf({9, 11, 9, 14});
+  const struct {
+    const char* what;
+    std::string file;
+    int duration;
+  } cases[] = {{"Xing frame count", xing, 1000 * 1152 * 100 / 44100},
+               {"VBRI frame count", vbri, 500 * 1152 * 100 / 44100},
+               {"frames counted", walked, 40 * 1152 * 100 / 44100}};
+  for (const auto& c : cases) {
+    sx::MemoryReader in(c.file);
+    const sx::AudioInfo info = sx::analyseMp3(in);
+    EXPECT_EQ(info.bitRate, -1) << c.what;
+    EXPECT_EQ(info.duration, c.duration) << c.what;
+  }
+  // One bit rate throughout stays a constant-rate file, timed by its size.
+  const std::string constant = framesOf({9, 9, 9, 9, 9, 9, 9, 9});
+  sx::MemoryReader in(constant);
+  EXPECT_EQ(sx::analyseMp3(in).bitRate, 128);
+}

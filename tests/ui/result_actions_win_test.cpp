@@ -509,6 +509,7 @@ TEST(ResultActions, DeleteRemovesExactlyTheSelectedDiskFilesAndRows) {
   }
   // f5 stands where f4, the last deleted row, was.
   EXPECT_EQ(sx::selectedRows(list), std::vector<int>{2});
+  EXPECT_EQ(textOf(GetDlgItem(main.window(), IDC_FOUND_COUNT)), "3") << "the found count follows";
 
   // Answering "yes, stop" to the last question deletes nothing.
   main.select({0, 2});
@@ -622,6 +623,27 @@ TEST(ResultActions, CopyKeepsTheLastFolderLevelsBelowTheChosenFolder) {
       EXPECT_EQ(sxtest::readAll(target + "\\" + copy), copy.substr(copy.size() - 5, 1)) << c.levels << " " << copy;
   }
   sx::treeOperation(root, "", sx::TreeKind::Delete);
+}
+
+TEST(ResultActions, CopyReportSaysWhatWentWhere) {
+  const struct {
+    int copied, failed;
+    bool queued;
+    const char* text;
+  } cases[] = {
+      {2, 0, false, "파일 2개를 D:\\받음\\에 복사했습니다"},
+      {1, 1, false, "파일 1개를 D:\\받음\\에 복사했습니다, 1개는 복사하지 못했습니다"},
+      {0, 2, false, "2개는 복사하지 못했습니다"},
+      {1, 0, true, "파일 1개를 D:\\받음\\에 복사했습니다, 다른 컴퓨터의 파일은 받기 목록에 넣었습니다"},
+      {0, 0, true, "다른 컴퓨터의 파일은 받기 목록에 넣었습니다"},
+  };
+  for (const auto& c : cases) {
+    sx::CopyCount count;
+    count.copied = c.copied;
+    count.failed = c.failed;
+    count.queued = c.queued;
+    EXPECT_EQ(sx::copyReportText(count, "D:\\받음\\"), c.text);
+  }
 }
 
 }  // namespace
