@@ -259,6 +259,8 @@ std::optional<std::wstring> longWidePath(const std::wstring& path) {
 }  // namespace
 
 std::string longPathForm(std::string_view path) {
+  // The aliases the system makes all carry a "~": a path without one needs no look-up.
+  if (path.find('~') == std::string_view::npos) return std::string(path);
   const std::wstring given = toWide(path);
   const std::optional<std::wstring> longer = longWidePath(given);
   if (!longer) return std::string(path);

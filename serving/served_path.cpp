@@ -25,6 +25,20 @@ PathVerdict systemPath(std::string_view path, std::string& out) {
   return canonicalPath(longer, out);
 }
 
+// A path inside one of roots, which are in the form systemPath gives.
+PathVerdict confineToRoots(std::span<const std::string> roots, std::string_view path, std::string& out) {
+  std::string real;
+  const PathVerdict verdict = systemPath(path, real);
+  if (verdict != PathVerdict::Ok) return verdict;
+  for (const std::string& root : roots) {
+    if (pathWithin(root, real)) {
+      out = std::move(real);
+      return PathVerdict::Ok;
+    }
+  }
+  return PathVerdict::Outside;
+}
+
 }  // namespace
 
 PathVerdict resolveUnder(std::string_view base, std::string_view request, std::string& out) {
@@ -49,17 +63,12 @@ PathVerdict resolveUnder(std::string_view base, std::string_view request, std::s
 }
 
 PathVerdict confineToFolders(std::span<const std::string> folders, std::string_view path, std::string& out) {
-  std::string real;
-  PathVerdict verdict = systemPath(path, real);
-  if (verdict != PathVerdict::Ok) return verdict;
+  std::vector<std::string> roots;
   for (const std::string& folder : folders) {
     std::string root;
-    if (systemPath(folder, root) == PathVerdict::Ok && pathWithin(root, real)) {
-      out = std::move(real);
-      return PathVerdict::Ok;
-    }
+    if (systemPath(folder, root) == PathVerdict::Ok) roots.push_back(std::move(root));
   }
-  return PathVerdict::Outside;
+  return confineToRoots(roots, path, out);
 }
 
 std::optional<ServedLocation> resolveLocationPath(std::string_view locations, std::string_view path) {
@@ -90,7 +99,7 @@ PathVerdict resolveClientPath(std::string_view locations, std::string_view extra
   for (const Location& location : parseLocations(locations))
     if (!location.folder.empty()) addFolder(location.folder);
   if (!extraFolder.empty()) addFolder(extraFolder);
-  return confineToFolders(folders, path, out);
+  return confineToRoots(folders, path, out);
 }
 
 PathVerdict resolveHostingPath(std::string_view hostingFolder, std::string_view below, std::string& out) {
