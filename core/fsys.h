@@ -136,6 +136,13 @@ enum class DriveKind { Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk 
 std::vector<std::string> driveRoots(std::initializer_list<DriveKind> kinds);
 #endif
 
+// An absolute path with every component that is the system's short (8.3) alias of an entry
+// spelled by the entry's long name, so that rules on folder names see the names they were written
+// for. Only aliases change (not the case), and only where CP949 can write the long name and the
+// path rules accept it (checkComponent); the entries that do not exist keep their names. The
+// host build has no aliases: the path as given.
+std::string longPathForm(std::string_view path);
+
 // The running program's full path, and the system's temporary folder ending with "\".
 std::string executablePath();
 std::string systemTempFolder();

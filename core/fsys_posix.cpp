@@ -333,6 +333,8 @@ FsResult listFolderNames(std::string_view folder, const std::function<bool(const
   return listEntries(folder, visit, false);
 }
 
+std::string longPathForm(std::string_view path) { return std::string(path); }
+
 std::string executablePath() {
   char buffer[4096];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);

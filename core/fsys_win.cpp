@@ -1,6 +1,11 @@
 #include <windows.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/fsys.h"
+#include "core/path_component.h"
 #include "core/wintext_win.h"
 
 namespace sx {
@@ -216,6 +221,67 @@ std::vector<std::string> driveRoots(std::initializer_list<DriveKind> kinds) {
       if (type == static_cast<UINT>(kind)) roots.push_back(fromWide(root));
   }
   return roots;
+}
+
+namespace {
+
+std::vector<std::wstring_view> wideParts(std::wstring_view path) {
+  std::vector<std::wstring_view> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = path.find(L'\\', start);
+    parts.push_back(path.substr(start, slash == std::wstring_view::npos ? std::wstring_view::npos : slash - start));
+    if (slash == std::wstring_view::npos) return parts;
+    start = slash + 1;
+  }
+}
+
+// The system's long form of the longest leading part of path that exists, the rest appended.
+std::optional<std::wstring> longWidePath(const std::wstring& path) {
+  std::wstring known = path;
+  for (;;) {
+    std::wstring longer(MAX_PATH, L'\0');
+    DWORD n = GetLongPathNameW(known.c_str(), longer.data(), static_cast<DWORD>(longer.size()));
+    if (n >= longer.size()) {
+      longer.resize(n);
+      n = GetLongPathNameW(known.c_str(), longer.data(), n);
+    }
+    if (n > 0 && n < longer.size()) {
+      longer.resize(n);
+      return longer + path.substr(known.size());
+    }
+    const size_t slash = known.find_last_of(L'\\');
+    if (slash == std::wstring::npos || slash < 3) return std::nullopt;
+    known.resize(slash);
+  }
+}
+
+}  // namespace
+
+std::string longPathForm(std::string_view path) {
+  // The aliases the system makes all carry a "~": a path without one needs no look-up.
+  if (path.find('~') == std::string_view::npos) return std::string(path);
+  const std::wstring given = toWide(path);
+  const std::optional<std::wstring> longer = longWidePath(given);
+  if (!longer) return std::string(path);
+  const std::vector<std::wstring_view> givenParts = wideParts(given), longParts = wideParts(*longer);
+  if (givenParts.size() != longParts.size()) return std::string(path);
+  std::wstring out;
+  bool changed = false;
+  for (size_t i = 0; i < givenParts.size(); ++i) {
+    std::wstring_view part = givenParts[i];
+    const std::wstring_view other = longParts[i];
+    std::string name;
+    const bool sameName = CompareStringOrdinal(part.data(), static_cast<int>(part.size()), other.data(),
+                                               static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
+    if (!sameName && fromWideExactly(other, &name) && checkComponent(name) == PathVerdict::Ok) {
+      part = other;
+      changed = true;
+    }
+    if (i > 0) out += L'\\';
+    out += part;
+  }
+  return changed ? fromWide(out) : std::string(path);
 }
 
 std::string executablePath() {

@@ -284,7 +284,9 @@ class Request {
         const std::string list = shareListFile(server_.exeFolder, account->group);
         if (list.empty()) return reply(404);
         ++x_.connection.shareListCount;
-        return file(list);
+        HttpAnswer answer = file(list);
+        answer.shareList = true;
+        return answer;
       }
       case ClientCommand::RefreshDrive: {
         if (server_.listBuildRunning && *server_.listBuildRunning) return text(kReplyBusy, kRefreshBusyText);
@@ -416,7 +418,11 @@ void basicLogin(const RequestHead& head, HttpContext& context) {
 }
 
 HttpAnswer answerRequest(const RequestHead& head, std::string_view body, HttpContext& context) {
-  return Request(head, body, context).answer();
+  HttpAnswer answer = Request(head, body, context).answer();
+  // Whatever branch chose it and wherever it sits, the program's own data stays here.
+  if (answer.kind == HttpAnswer::Kind::File && !answer.shareList && programOwnFile(answer.path))
+    return statusAnswer(404, context.server, kNoExpiry);
+  return answer;
 }
 
 HttpAnswer statusAnswer(int code, const HttpServerSnapshot& server, int daysLeft) {

@@ -68,6 +68,8 @@ struct HttpAnswer {
   bool web = false;  // a public or listing branch: small files are not logged
   int viewMini = 1;
   std::string cedingId;  // the log line's
+  // The group's share list for our own client: the one file of the program's own that goes out.
+  bool shareList = false;
 
   ShellRequest shell = ShellRequest::None;
 };
@@ -75,7 +77,8 @@ struct HttpAnswer {
 // A browser's basic authentication: only sets the login address the listing looks for.
 void basicLogin(const RequestHead& head, HttpContext& context);
 
-// The answer to a parsed head (without a head error) and its body.
+// The answer to a parsed head (without a head error) and its body. No file answer names one of
+// the program's own files (programOwnFile) but the share list.
 HttpAnswer answerRequest(const RequestHead& head, std::string_view body, HttpContext& context);
 
 // A status reply with its Korean body; 202 is the login answer with the server's message.

@@ -32,7 +32,9 @@ std::string withExtension(std::string_view path, std::string_view extension) {
   return out + "." + std::string(extension);
 }
 
+// A device name in the path ("COM1.mp3") would open the device and wait on it for good.
 bool opens(std::string_view path) {
+  if (hasDeviceComponent(path)) return false;
   File file;
   return file.open(path, File::Mode::Read).ok();
 }
@@ -77,8 +79,10 @@ std::string entry(int number, std::string_view host, std::string_view address, s
 
 std::vector<std::string> mp3Files(const std::string& folder) {
   std::vector<std::string> names;
+  if (hasDeviceComponent(folder)) return names;
   listFolder(folder, [&names](const FolderEntry& found) {
-    if (!found.isFolder && matchWildcard(found.name, "*.mp3")) names.push_back(found.name);
+    if (!found.isFolder && matchWildcard(found.name, "*.mp3") && !hasDeviceComponent(found.name))
+      names.push_back(found.name);
     return true;
   });
   return names;
@@ -150,9 +154,11 @@ std::optional<std::string> listingPlaylist(std::string_view locations, std::stri
   }
   const std::string folder = folderOf(real);
   std::vector<std::string> names;
+  if (hasDeviceComponent(folder)) return std::nullopt;
   listFolder(folder, [&names](const FolderEntry& found) {
     const size_t dot = found.name.rfind('.');
-    if (!found.isFolder && dot != std::string::npos && equalsNoCase(std::string_view(found.name).substr(dot + 1), "mp3"))
+    if (!found.isFolder && dot != std::string::npos && equalsNoCase(std::string_view(found.name).substr(dot + 1), "mp3") &&
+        !hasDeviceComponent(found.name))
       names.push_back(found.name);
     return true;
   });

@@ -23,11 +23,20 @@ bool extensionIn(std::string_view path, std::span<const char* const> list) {
 constexpr const char* kPrivateExtensions[] = {"ini", "log", "dat", "lst", "cdl", "cds", "exe", "dll"};
 constexpr const char* kMediaExtensions[] = {"mp3", "mp2", "ogg", "wav", "wma", "wmv", "asf", "mid", "ra", "rm"};
 
+// "sonarix.INI.tmp<pid>.<n>": the settings file while it is written. Any "x.ini.tmp..." is taken
+// for one, as the folder may hold the copies of another instance or version. A "." is never a
+// trail byte, so the match cannot start inside a pair.
+bool namesSettingsCopy(std::string_view path) { return foldPath(path).find(".INI.TMP") != std::string::npos; }
+
 }  // namespace
 
+bool programOwnFile(std::string_view path) {
+  if (path.empty() || extensionIn(path, kPrivateExtensions) || namesSettingsCopy(path)) return true;
+  return hasComponent(path, "BOARD") || hasDeviceComponent(path);  // the board's posts and settings
+}
+
 bool publicFileServable(std::string_view path, bool mediaOnly) {
-  if (path.empty() || extensionIn(path, kPrivateExtensions)) return false;
-  if (hasComponent(path, "BOARD")) return false;  // the board's posts and settings
+  if (programOwnFile(path)) return false;
   return !mediaOnly || extensionIn(path, kMediaExtensions);
 }
 

@@ -12,9 +12,13 @@
 
 namespace sx {
 
-// A file of the web hosting or web-play folder sent without an account's rights. The program's
-// own data (settings, logs, lists, catalogues, programs, board files) never goes out; mediaOnly
-// (web play without a login) allows media files only.
+// The program's own files, told by name wherever they sit: settings and the temporary copies
+// they are written through, logs, catalogue lists, CD catalogues, data files, programs and
+// libraries, the board's files, and any path with a device name in it. No branch sends them.
+bool programOwnFile(std::string_view path);
+
+// A file of the web hosting or web-play folder sent without an account's rights: never one of
+// the program's own; mediaOnly (web play without a login) allows media files only.
 bool publicFileServable(std::string_view path, bool mediaOnly);
 
 struct RangePlan {

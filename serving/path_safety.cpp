@@ -1,6 +1,7 @@
 #include "serving/path_safety.h"
 
 #include "core/cp949.h"
+#include "core/files.h"
 
 namespace sx {
 
@@ -129,6 +130,20 @@ bool hasComponent(std::string_view path, std::string_view name) {
     if (end > folded.size()) end = folded.size();
     if (std::string_view(folded).substr(pos, end - pos) == key) return true;
     pos = end + 1;
+  }
+  return false;
+}
+
+bool hasDeviceComponent(std::string_view path) {
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && isLeadByte(path[i])) {
+      ++i;
+      continue;
+    }
+    if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
+    if (isDeviceName(path.substr(start, i - start))) return true;
+    start = i + 1;
   }
   return false;
 }

@@ -31,4 +31,8 @@ bool pathWithin(std::string_view base, std::string_view path);
 // True when some component of the path equals name, case folded.
 bool hasComponent(std::string_view path, std::string_view name);
 
+// True when some component ("\" or "/" between them) is a device name: an open of the path
+// would reach the device ("COM1.mp3" waits on the port) instead of a file.
+bool hasDeviceComponent(std::string_view path);
+
 }  // namespace sx

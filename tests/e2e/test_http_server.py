@@ -66,6 +66,15 @@ def server(tmp_path_factory):
     (music / "quota").mkdir()
     for name in "abcd":
         (music / "quota" / f"{name}.mp3").write_bytes(b"\xff\xfb\x90\x00" * 256)
+    # The program's own kinds of file, beside it and in the shared folder; a settings copy as the
+    # program leaves it while it writes the settings file.
+    (app / "sonarix.INI.tmp4242.0").write_bytes(b"[Config]\r\n")
+    for name in ("copy.INI", "copy.INI.tmp7.1", "sonarix.LOG", "list.LST", "backup.CDL", "tool.exe"):
+        (music / name).write_bytes(b"[Config]\r\n")
+    # Closed to play and download for "sec"; asked by its short alias too.
+    closed = music / "Private Folder"
+    closed.mkdir()
+    shutil.copyfile(song, closed / "song.mp3")
     port = gui.free_port()
     folder = gui.win_path(music)
     write_ini(app / "sonarix.INI", {
@@ -78,14 +87,19 @@ def server(tmp_path_factory):
                            "2": "cast castpass 8 0 -1 0 0 0 0 0 기본검색|방송 제어",
                            # the web listing and downloads, three a month from the quota folder
                            "3": "lim limpass 130 0 -1 0 0 0 0 0 기본검색|한도 계정",
-                           "3_0": "2 3 3|" + gui.win_path(music / "quota"), "4": ""},
+                           "3_0": "2 3 3|" + gui.win_path(music / "quota"),
+                           # play, download, the URL password and the web listing; one closed folder
+                           "4": "sec secpass 163 0 -1 0 0 0 0 0 기본검색|비밀 시험",
+                           "4_0": "3 0 0|" + gui.win_path(closed),
+                           "5": "plr plrpass 33 0 -1 0 0 0 0 0 기본검색|재생과 주소 암호",  # play, URL password
+                           "6": ""},
     })
     program = gui.start_program(app / "sonarix.exe", cwd=app)
     try:
         if not gui.wait_listening(port):
             pytest.fail("the server did not listen within 60 s")
         yield dict(port=port, app=app, song=song, song_path=gui.win_path(song), big_path=gui.win_path(big), secret=gui.win_path(base / "secret.txt"),
-                   base=base)
+                   base=base, music=music, closed=closed)
     finally:
         program.kill()
 
@@ -486,3 +500,79 @@ def test_a_player_plays_the_web_play_list(server, tmp_path):
                                  "--term-playing-msg=PLAYING ${path}", "--length=1", "--msg-level=all=v", f"--playlist={address}"])
     assert played.returncode == 0, (played.stdout, played.stderr[-3000:])
     assert f"PLAYING {entry}" in played.stdout, played.stdout
+
+
+def url_of(path) -> str:
+    from urllib.parse import quote
+    return "/" + quote(gui.win_path(path).replace("\\", "/"), safe="/:~")
+
+
+def test_the_programs_own_files_go_out_through_no_branch(server):
+    """Settings (and the copy written beside them), logs, lists, catalogues and programs: beside
+    the program, which is also the web-play folder, and in the shared folder, through every way
+    in, for an account that logs in, one with the play right and the URL password only, and none."""
+    app, music = server["app"], server["music"]
+    sec = ["--interface", "127.0.0.6"]
+    assert curl(server, "/chklogin.htm?User=sec&Psw=secpass", "-A", OURS, *sec)[0] == "HTTP/1.0 200 OK"
+    beside = ["sonarix.INI", "sonarix.INI.tmp4242.0", "sonarix.LOG", "sonarix.exe"]
+    shared = ["copy.INI", "copy.INI.tmp7.1", "sonarix.LOG", "list.LST", "backup.CDL", "tool.exe"]
+    asked = []
+    for name in beside:
+        asked += [
+            (url_of(app / name) + "?User=sec", "WinampMPEG/5.66", sec),          # play mode reaches the web-play folder
+            (url_of(app / name) + "?User=plr&Psw=plrpass", "WinampMPEG/5.66", []),
+            (url_of(app / name) + "?User=sec", "RMA/1.0", sec),
+            ("/WEBPLAY/" + name + "?User=sec", "WinampMPEG/5.66", sec),
+            ("/WEBPLAY/" + name + "?User=WebPlayer", "WinampMPEG/5.66", []),
+            ("/HOSTING/" + name, "Mozilla/5.0", []),
+            ("/HOSTING/" + name, "WinampMPEG/5.66", []),
+        ]
+    for name in shared:
+        asked += [
+            (url_of(music / name) + "?User=sec", OURS, sec),
+            (url_of(music / name) + "?User=sec", "WinampMPEG/5.66", sec),
+            (url_of(music / name) + "?User=plr&Psw=plrpass", "WinampMPEG/5.66", []),
+            ("/0/" + name, "Mozilla/5.0", ["-u", "sec:secpass", *sec]),
+            ("/0/" + name, "WinampMPEG/5.66", ["-u", "sec:secpass", *sec]),
+        ]
+    for path, agent, extra in asked:
+        status, _, body = curl(server, path, "-A", agent, *extra)
+        assert status.split(" ")[1] != "200" and b"[Config]" not in body and b"(127.0.0.1) [" not in body, (path, agent, status)
+    # The same ways in still serve a song.
+    assert curl(server, url_of(music / "song.mp3") + "?User=plr&Psw=plrpass", "-A", "WinampMPEG/5.66")[0] == "HTTP/1.0 200 OK"
+    assert curl(server, "/0/song.mp3", "-u", "sec:secpass", *sec)[0] == "HTTP/1.0 200 OK"
+
+
+def short_alias(path) -> str:
+    """The short name Wine gives an existing entry ("PRIV~4A5"), as "dir /x" shows it."""
+    out = subprocess.run(["wine", "cmd", "/c", "dir", "/x", gui.win_path(path.parent)], env=gui.wine_env(),
+                         capture_output=True, timeout=60).stdout.decode("cp949", "replace")
+    for line in map(str.rstrip, out.splitlines()):
+        if line.endswith(" " + path.name):
+            return line[:-len(path.name)].split()[-1]
+    pytest.fail("no short name in:\n" + out)
+
+
+def test_a_closed_folder_stays_closed_under_its_short_name(server):
+    name = short_alias(server["closed"])
+    assert "~" in name, name
+    alias = gui.win_path(server["music"]) + "\\" + name
+    sec = ["--interface", "127.0.0.6"]
+    assert curl(server, "/chklogin.htm?User=sec&Psw=secpass", "-A", OURS, *sec)[0] == "HTTP/1.0 200 OK"
+    for path, agent, extra in [
+        ("/" + alias.replace("\\", "/") + "/song.mp3?User=sec", OURS, sec),
+        ("/" + alias.replace("\\", "/") + "/song.mp3?User=sec", "WinampMPEG/5.66", sec),
+        (url_of(server["closed"] / "song.mp3") + "?User=sec", OURS, sec),
+        (f"/0/{name}/song.mp3", "Mozilla/5.0", ["-u", "sec:secpass", *sec]),
+        (f"/0/{name}/song.mp3", "WinampMPEG/5.66", ["-u", "sec:secpass", *sec]),
+    ]:
+        assert curl(server, path, "-A", agent, *extra)[0].split(" ")[1] == "401", (path, agent)
+
+
+def test_a_play_list_of_a_device_name_answers_at_once(server):
+    for path in ["/COM1.pls", "/com2.PLS", "/LPT1.pls", "/HOSTING/COM1.pls", "/HOSTING/HTTPFS/AUX.pls"]:
+        started = time.monotonic()
+        status = curl(server, path, "--max-time", "10")[0]
+        assert status.split(" ")[1] in ("400", "404") and time.monotonic() - started < 5, (path, status)
+    # The server still answers afterwards.
+    assert curl(server, "/webplay.pls")[0] == "HTTP/1.0 200 OK"

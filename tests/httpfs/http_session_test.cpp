@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <string>
+#include <tuple>
 
+#include "core/fsys.h"
 #include "core/settings.h"
 #include "httpfs/connection_store.h"
 #include "httpfs/dispatch.h"
@@ -313,3 +315,78 @@ TEST(SessionAnswers, TheLogSkipsSlowPlayStreamsAndSmallPublicFiles) {
 }
 
 }  // namespace
+
+// The program's own files, wherever a branch would find them, never go out: every branch and
+// kind of account asks for each of them, beside the program (the web-play folder) and in a
+// shared folder.
+TEST_F(SessionTest, TheProgramsOwnFilesGoOutThroughNoBranch) {
+  server_.webPlayFolder = "D:\\Sonarix\\";
+  server_.webHostingFolder = "D:\\Sonarix\\";
+  const std::string hash = sx::hashPassword("pw");
+  for (const auto& [id, rights, address] : {std::tuple{"player", sx::kRightPlay, "127.0.0.5"},
+                                             std::tuple{"url", sx::kRightPlay | sx::kRightUrlPassword, ""}}) {
+    sx::UserAccount account;
+    account.id = id;
+    account.passwordHash = hash;
+    account.rights = rights;
+    account.group = "기본검색";
+    ASSERT_TRUE(users_.addUser(account));
+    int days = 0;
+    if (*address) {
+      ASSERT_EQ(users_.loginUser(id, "pw", address, 0, days, 1, now()), 202);
+    }
+  }
+  const char* secrets[] = {"sonarix.INI", "sonarix.INI.tmp4242.0", "sonarix.LOG", "기본검색.LST",
+                           "backup.CDL",  "backup.cds",            "sonarix.exe", "BOARD\\1\\list.htm"};
+  const struct {
+    const char* what;
+    const char* address;
+    const char* folder;  // the path asked for is folder + the secret
+    const char* query;
+    const char* agent;
+  } branches[] = {
+      {"our client's download", "127.0.0.1", "D:\\MP3\\Free\\", "", "Sonarix/3.21"},
+      {"a player of a logged-in account", "127.0.0.1", "D:\\Sonarix\\", "User=kim", "WinampMPEG/5.66"},
+      {"a player in the shared folder", "127.0.0.1", "D:\\MP3\\Free\\", "User=kim", "WinampMPEG/5.66"},
+      {"a player's web-play form", "127.0.0.1", "WEBPLAY\\", "User=kim", "WinampMPEG/5.66"},
+      {"an account with the play right only", "127.0.0.5", "D:\\Sonarix\\", "User=player", "WinampMPEG/5.66"},
+      {"the URL password", "127.0.0.9", "D:\\Sonarix\\", "User=url&Psw=pw", "WinampMPEG/5.66"},
+      {"the public web play", "127.0.0.9", "WEBPLAY\\", "User=WebPlayer", "WinampMPEG/5.66"},
+      {"RealPlayer", "127.0.0.1", "D:\\Sonarix\\", "User=kim", "RMA/1.0"},
+      {"Windows Media", "127.0.0.1", "D:\\Sonarix\\", "User=kim", "NSPlayer/9.0"},
+      {"the hosting folder", "127.0.0.9", "HOSTING\\", "", "Mozilla/5.0"},
+  };
+  for (const auto& branch : branches) {
+    for (const char* secret : secrets) {
+      const std::string path = std::string(branch.folder) + secret;
+      const HttpAnswer answer = ask(branch.address, path.c_str(), branch.query, branch.agent);
+      EXPECT_NE(answer.kind, HttpAnswer::Kind::File) << branch.what << ": " << secret << " as " << answer.path;
+    }
+  }
+  // The same branches still serve a song, and our client still gets its share list.
+  EXPECT_EQ(ask("127.0.0.5", "D:\\Sonarix\\tune.mp3", "User=player", "WinampMPEG/5.66").kind, HttpAnswer::Kind::File);
+  EXPECT_EQ(ask("127.0.0.9", "D:\\Sonarix\\tune.mp3", "User=url&Psw=pw", "WinampMPEG/5.66").kind,
+            HttpAnswer::Kind::File);
+  EXPECT_EQ(ask("127.0.0.9", "HOSTING\\tune.mp3", "", "WinampMPEG/5.66").kind, HttpAnswer::Kind::File);
+  EXPECT_EQ(ask("127.0.0.1", "SHARE.LST").kind, HttpAnswer::Kind::File);
+}
+
+// A device name opens the device, where a read waits for good: no play list is built from one.
+TEST_F(SessionTest, PlayListsOfDeviceNamesAnswerAtOnce) {
+  sxtest::TempFolder play{"webplay"};
+  server_.webPlayFolder = play.file("");
+  server_.webHostingFolder = play.file("");
+  sx::File file;
+  ASSERT_TRUE(file.open(play.file("tune.mp3"), sx::File::Mode::Write));
+#ifndef _WIN32
+  // The host build opens the name as a file, so a real one stands in for the device.
+  sx::File device;
+  ASSERT_TRUE(device.open(play.file("COM1.mp3"), sx::File::Mode::Write));
+#endif
+  EXPECT_EQ(ask("127.0.0.9", "tune.pls", "", "WinampMPEG/5.66").code, 200);
+  for (const char* path : {"COM1.pls", "com1.PLS", "sub\\COM1.pls"}) {
+    const HttpAnswer answer = ask("127.0.0.9", path, "", "WinampMPEG/5.66");
+    EXPECT_EQ(answer.kind, HttpAnswer::Kind::Page) << path;
+    EXPECT_EQ(answer.code, 404) << path;
+  }
+}

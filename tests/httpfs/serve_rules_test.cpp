@@ -36,6 +36,29 @@ TEST(ServeRules, PublicFilesNeverIncludeTheProgramsData) {
   for (const auto& c : cases) EXPECT_EQ(sx::publicFileServable(c.path, c.mediaOnly), c.served) << c.path;
 }
 
+TEST(ServeRules, TheProgramsOwnFilesAreToldByNameWhereverTheySit) {
+  const struct {
+    const char* path;
+    bool own;
+  } cases[] = {
+      {"D:\\MP3\\sonarix.INI.tmp4242.0", true},  // the settings file while it is written
+      {"C:\\SX\\Sonarix.ini.TMP17.3", true},
+      {"C:\\SX\\old.INI.tmp", true},
+      {"D:\\MP3\\COM1.mp3", true},  // a device, whatever the extension
+      {"D:\\MP3\\lpt9\\a.mp3", true},
+      {"D:\\MP3\\nul", true},
+      {"D:\\MP3\\가요\\x.LST", true},
+      {"D:\\MP3\\가요\\a.mp3", false},
+      {"D:\\MP3\\COM10.mp3", false},
+      {"D:\\MP3\\ini.tmp.mp3", false},
+      {"D:\\MP3\\CONSOLE.mp3", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sx::programOwnFile(c.path), c.own) << c.path;
+    EXPECT_EQ(sx::publicFileServable(c.path, false), !c.own) << c.path;
+  }
+}
+
 TEST(ServeRules, RangeGivesOurClientTheTailAndOthersTheStandardAnswer) {
   // The Range header as the request head reads it: a digits-only start, and the strict range.
   const auto ask = [](const char* value) {
