@@ -1,10 +1,12 @@
 """Ordinary players and the browser's own player against the real program: with AnyPlayerFg set,
 mpv under its own name plays the PLS and the M3U lists as Winamp does (403 without the setting);
-the listing's in-page player gets the file as audio/mpeg with ranges, under the play right."""
+the listing's in-page player gets the file as audio/mpeg with ranges, under the play right, and
+headless Chromium plays it in the page and seeks in it."""
+import json
 import os
-import re
 import shutil
 import subprocess
+import time
 import sys
 from pathlib import Path
 
@@ -94,22 +96,64 @@ def test_the_in_page_player_gets_a_seekable_stream_under_the_play_right(server):
 PROBE = """<html><body><pre id=out>waiting</pre><iframe id=f src="/0" width=900 height=300></iframe><script>
 var out = document.getElementById("out");
 document.getElementById("f").onload = function () {
-  var page = this.contentDocument, button = page.querySelector("button.play"), start = Date.now(), seeked = false;
+  var page = this.contentDocument, button = page.querySelector("button.play");
   if (!button) { out.textContent = "no play button"; return; }
-  button.click();
   var player = page.getElementById("player");
-  (function step() {
-    if (!seeked && player.currentTime > 0.3) {
-      seeked = true;
-      player.currentTime = 8;
-      setTimeout(function () { out.textContent = "playing " + !player.paused + " at " + player.currentTime.toFixed(1); }, 1500);
-      return;
-    }
-    if (Date.now() - start > 10000) { out.textContent = "stuck at " + player.currentTime + " error " + (player.error && player.error.code); return; }
-    setTimeout(step, 100);
-  })();
+  player.addEventListener("error", function () { out.textContent = "error " + player.error.code; });
+  player.addEventListener("playing", function first() {
+    player.removeEventListener("playing", first);
+    player.currentTime = 8;  // a seek: the browser asks for a range from there
+  });
+  player.addEventListener("seeked", function () {
+    out.textContent = "playing " + !player.paused + " at " + player.currentTime.toFixed(1);
+  });
+  button.click();
 };
 </script></body></html>"""
+
+
+class Chromium:
+    """Headless Chromium driven over its debugging pipe (file descriptors 3 and 4), in real time:
+    the page's player has to really play before it can be seen playing."""
+
+    def __init__(self, profile):
+        # Chromium reads commands from its descriptor 3 and writes replies to its descriptor 4.
+        command_read, self.commands = os.pipe()
+        self.replies, reply_write = os.pipe()
+        self.process = subprocess.Popen(
+            ["bash", "-c", f'exec "$@" 3<&{command_read} 4>&{reply_write}', "chromium",
+             "chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--mute-audio",
+             "--autoplay-policy=no-user-gesture-required", "--disable-background-networking",
+             "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "--proxy-server=direct://",
+             f"--user-data-dir={profile}", "--remote-debugging-pipe", "about:blank"],
+            pass_fds=(command_read, reply_write), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, env={**os.environ, "HOME": str(profile)})
+        os.close(command_read)
+        os.close(reply_write)
+        self.next_id, self.pending = 0, b""
+
+    def call(self, method, session=None, **params):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if session:
+            message["sessionId"] = session
+        os.write(self.commands, json.dumps(message).encode() + b"\0")
+        while True:
+            while b"\0" not in self.pending:
+                chunk = os.read(self.replies, 65536)
+                assert chunk, "chromium closed its pipe"
+                self.pending += chunk
+            text, _, self.pending = self.pending.partition(b"\0")
+            reply = json.loads(text)
+            if reply.get("id") == self.next_id:
+                assert "error" not in reply, reply
+                return reply["result"]
+
+    def close(self):
+        self.process.kill()
+        self.process.wait(timeout=30)
+        os.close(self.commands)
+        os.close(self.replies)
 
 
 def test_chromium_plays_and_seeks_in_the_page(server, tmp_path):
@@ -118,13 +162,18 @@ def test_chromium_plays_and_seeks_in_the_page(server, tmp_path):
     (server["app"] / "HTTPFS" / "probe.htm").write_text(PROBE)
     # Logged in from this address first: the listing then needs no credentials.
     curl(server["port"], "/0", "-u", "kim:kimpass")
-    run = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--mute-audio",
-                          "--autoplay-policy=no-user-gesture-required", "--disable-background-networking",
-                          "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "--proxy-server=direct://",
-                          f"--user-data-dir={tmp_path}", "--timeout=9000", "--dump-dom",
-                          f"http://127.0.0.1:{server['port']}/HOSTING/HTTPFS/probe.htm"],
-                         capture_output=True, text=True, timeout=90, env={**os.environ, "HOME": str(tmp_path)})
-    shown = re.search(r'<pre id="out">([^<]*)</pre>', run.stdout)
-    assert shown, run.stdout[-2000:] + run.stderr[-2000:]
-    words = shown.group(1).split()
-    assert words[:2] == ["playing", "true"] and float(words[3]) >= 8.0, shown.group(1)
+    browser = Chromium(tmp_path)
+    try:
+        target = browser.call("Target.createTarget", url=f"http://127.0.0.1:{server['port']}/HOSTING/HTTPFS/probe.htm")
+        session = browser.call("Target.attachToTarget", targetId=target["targetId"], flatten=True)["sessionId"]
+        deadline, shown = time.monotonic() + 30, ""
+        while time.monotonic() < deadline:
+            shown = browser.call("Runtime.evaluate", session, expression="document.getElementById('out').textContent")
+            shown = shown["result"].get("value", "")
+            if shown.startswith(("playing", "error", "no ")):
+                break
+            time.sleep(0.3)
+    finally:
+        browser.close()
+    words = shown.split()
+    assert words[:2] == ["playing", "true"] and float(words[3]) >= 8.0, shown
