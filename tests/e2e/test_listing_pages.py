@@ -126,7 +126,8 @@ class Page(html.parser.HTMLParser):
             self._row[-1] += data
 
     def names(self):
-        return [row[0] for row in self.rows]
+        # A song's cell ends with its M3U link and its play button.
+        return [row[0].removesuffix(" M3U ▶") for row in self.rows]
 
 
 def test_root_and_folder_pages(site):
@@ -142,7 +143,7 @@ def test_root_and_folder_pages(site):
     names = page.names()
     assert {"with blank", "a&b", "c+d", "가요", "files only", "hidden"} <= set(names)
     assert {"tagged.mp3", "note.___", "huge.bin"} <= set(names)
-    row = {r[0]: r for r in page.rows}
+    row = dict(zip(page.names(), page.rows))
     assert row["huge.bin"][1] == "5,000 M 4.7 GB"  # the byte count and the size for a reader
     assert row["tagged.mp3"][4] == "<script>alert(1)</script>"  # shown as text ...
     assert "<script>" not in text  # ... never as markup
