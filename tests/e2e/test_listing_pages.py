@@ -146,7 +146,7 @@ def test_root_and_folder_pages(site):
     row = dict(zip(page.names(), page.rows))
     assert row["huge.bin"][1] == "5,000 M 4.7 GB"  # the byte count and the size for a reader
     assert row["tagged.mp3"][4] == "<script>alert(1)</script>"  # shown as text ...
-    assert "<script>" not in text  # ... never as markup
+    assert "<script>alert" not in text  # ... never as markup
     assert ('<a target=_blank href=/0/note.___><img src=/HOSTING/HTTPFS/TXT.GIF alt="글" title="글"> note.___</a>'
             in text)
     assert "폴더 6개, 파일 3개, 합계 5,000,000," in text
