@@ -40,6 +40,19 @@ void startBudget(SendBudget& budget, uint32_t start) {
   budget.start.compare_exchange_strong(idle, start == 0 ? 1 : start);
 }
 
+// Time the shared budget sat unused is not saved up: a download that starts while another one
+// kept the budget alive gets at most a second's worth at once, then the limit's pace.
+constexpr int64_t kMostSavedMs = 1000;
+
+void forgetIdleAllowance(SendBudget& budget, int64_t limitPerMs, uint32_t now) {
+  uint32_t start = budget.start.load();
+  if (start == 0 || limitPerMs <= 0) return;
+  const int64_t allowance = static_cast<int64_t>(now - start) * limitPerMs - static_cast<int64_t>(budget.sent.load());
+  const int64_t most = limitPerMs * kMostSavedMs;
+  if (allowance <= most) return;
+  budget.start.compare_exchange_strong(start, start + static_cast<uint32_t>((allowance - most) / limitPerMs));
+}
+
 }  // namespace
 
 void fitBuffer(std::vector<char>& buffer, size_t size) {
@@ -87,6 +100,7 @@ int sendBody(HttpConnection& c, BodyPort& port, const BodyPlan& plan, std::vecto
     if (paced) {
       const int64_t limit = ownLimit ? c.speedLimit.load() : plan.globalLimit;
       if (!ownLimit && budget.start == 0) startBudget(budget, plan.start);
+      if (!ownLimit) forgetIdleAllowance(budget, limit, port.ticks());
       const uint32_t from = ownLimit ? plan.start : budget.start.load();
       const int64_t sent = ownLimit ? static_cast<int64_t>(sentHere) : static_cast<int64_t>(budget.sent.load());
       piece = throttledSendSize(limit, static_cast<int64_t>(port.ticks() - from), sent, rest);

@@ -190,6 +190,20 @@ TEST(BodySender, AGlobalLimitHoldsAfterTheBudgetWasReset) {
   EXPECT_NE(t.budget.start, 0u);
 }
 
+// Another download kept the shared budget alive for a minute while it sent little: the idle
+// minute is not saved up, so the next download still keeps to the limit after its first second.
+TEST(BodySender, AnIdleMinuteOfTheSharedBudgetIsNotSavedUp) {
+  ScriptedClient client(randomBytes(250000));
+  Transfer t;
+  t.plan.globalLimit = 50;
+  t.budget.start = client.clock - 60000;
+  t.budget.sent = 1000;
+  const uint32_t start = client.clock;
+  ASSERT_EQ(t.run(client), sx::kStatusSent);
+  EXPECT_TRUE(client.received == client.file);
+  EXPECT_GE(client.clock - start, (250000 - 50 * 1000) / 50 - 200);
+}
+
 TEST(BodySender, AnOverspentBudgetStillLetsASmallPieceOutEveryTenSeconds) {
   ScriptedClient client(randomBytes(250));
   Transfer t;
