@@ -181,48 +181,64 @@ class Request {
       x_.users.logoutUser(account->id, x_.now);
       return raw(kLogoutPage);
     }
-    const bool root = path.empty();
-    std::optional<ServedLocation> target;
-    if (!root) {
-      target = resolveLocationPath(locations, path);
-      if (!target) return reply(404);
-      if (target->verdict != PathVerdict::Ok) return reply(400);
-    }
-    bool playRight = account->rights & kRightPlay, downloadRight = account->rights & kRightDownload;
-    const std::string canonical = root ? std::string() : target->real;
-    const std::string ext(extensionOf(canonical));
+    if (path.empty()) return folderPage(*account, locations, path, ListingRights{});
+    const std::optional<ServedLocation> target = resolveLocationPath(locations, path);
+    if (!target) return reply(404);
+    if (target->verdict != PathVerdict::Ok) return reply(400);
+    const ListingRights rights = listingRights(*account, target->real);
+    if (pathKindOf(target->real) != PathKind::File) return folderPage(*account, locations, path, rights);
+    return listedFile(*account, target->real, rights);
+  }
+
+  // The account's play and download rights for a listed path, after its folder rules.
+  struct ListingRights {
+    bool play = false, download = false;
     FolderDecision playRules, downloadRules;
-    if (!root) {
-      playRules = x_.users.folderRules(account->id, canonical, true, false, ext);
-      downloadRules = x_.users.folderRules(account->id, canonical, false, false, ext);
-      if (playRules.denied) playRight = false;
-      if (downloadRules.denied) downloadRight = false;
+  };
+
+  ListingRights listingRights(const UserAccount& account, const std::string& real) const {
+    ListingRights rights;
+    const std::string ext(extensionOf(real));
+    rights.playRules = x_.users.folderRules(account.id, real, true, false, ext);
+    rights.downloadRules = x_.users.folderRules(account.id, real, false, false, ext);
+    rights.play = (account.rights & kRightPlay) && !rights.playRules.denied;
+    rights.download = (account.rights & kRightDownload) && !rights.downloadRules.denied;
+    return rights;
+  }
+
+  // The root (no rules apply there) or a folder of the listing.
+  HttpAnswer folderPage(const UserAccount& account, const std::string& locations, const std::string& path,
+                        ListingRights rights) {
+    if (path.empty()) {
+      rights.play = account.rights & kRightPlay;
+      rights.download = account.rights & kRightDownload;
     }
-    if (root || pathKindOf(canonical) != PathKind::File) {
-      int sortState = account->sortState;
-      RequestView view;
-      view.path = path;
-      view.query = head_.query;
-      view.host = head_.host;
-      view.userAgent = head_.userAgent;
-      view.userId = account->id;
-      view.clientAddress = x_.connection.clientAddress;
-      HostedPageSources sources(server_.webHostingFolder);
-      const ListingPage listing = buildListing(view, {locations, downloadRight, playRight}, sources, sortState);
-      x_.users.setSortState(account->id, sortState);
-      return listing.status == 200 ? page(200, listing.page) : reply(listing.status);
-    }
+    int sortState = account.sortState;
+    RequestView view;
+    view.path = path;
+    view.query = head_.query;
+    view.host = head_.host;
+    view.userAgent = head_.userAgent;
+    view.userId = account.id;
+    view.clientAddress = x_.connection.clientAddress;
+    HostedPageSources sources(server_.webHostingFolder);
+    const ListingPage listing = buildListing(view, {locations, rights.download, rights.play}, sources, sortState);
+    x_.users.setSortState(account.id, sortState);
+    return listing.status == 200 ? page(200, listing.page) : reply(listing.status);
+  }
+
+  HttpAnswer listedFile(const UserAccount& account, const std::string& real, const ListingRights& rights) {
     // The page's own player asks with "Play": a stream under the play right, whatever the browser.
     const bool inPage = queryValuePresent(head_.query, "Play");
-    if (!head_.winamp() && !inPage) playRight = false;
-    if (inPage ? !playRight : !playRight && !downloadRight) return reply(401);
+    const bool playRight = rights.play && (head_.winamp() || inPage);
+    if (inPage ? !playRight : !playRight && !rights.download) return reply(401);
     play_ = playRight;
     // A monthly quota counts a download here as it does in the client branch.
-    const FolderDecision& rules = play_ ? playRules : downloadRules;
-    if (rules.quotaFolder >= 0 && !x_.users.consumeQuota(account->id, rules, canonical)) return reply(401);
+    const FolderDecision& rules = play_ ? rights.playRules : rights.downloadRules;
+    if (rules.quotaFolder >= 0 && !x_.users.consumeQuota(account.id, rules, real)) return reply(401);
     setUser("WepUser");  // the listing's files are recorded as the public ones are
     web_ = true;
-    HttpAnswer answer = file(canonical);
+    HttpAnswer answer = file(real);
     if (inPage) answer.contentType = "audio/mpeg";
     return answer;
   }
