@@ -68,6 +68,7 @@ int sendBody(HttpConnection& c, BodyPort& port, const BodyPlan& plan, std::vecto
   size_t used = 0, filled = 0, want = plan.firstChunk;
   uint64_t position = plan.position, sentHere = 0;
   int waits = 0;
+  uint32_t lastProgress = port.ticks();  // moved on by the pacing's waits, which are not the client's
   while (true) {
     if (port.stopRequested()) return kStatusCancelled;
     if (used == filled) {
@@ -81,6 +82,7 @@ int sendBody(HttpConnection& c, BodyPort& port, const BodyPlan& plan, std::vecto
       data = got->data();
       used = 0;
       filled = got->size();
+      lastProgress = port.ticks();  // a slow disk is no stalled client
     }
     const int64_t rest = static_cast<int64_t>(filled - used);
     int64_t piece = rest;
@@ -93,7 +95,9 @@ int sendBody(HttpConnection& c, BodyPort& port, const BodyPlan& plan, std::vecto
     }
     if (piece <= 0) {
       if (++waits < kMostWaits) {
+        const uint32_t before = port.ticks();
         port.sleep(kSendWaitMs);
+        lastProgress += port.ticks() - before;
         continue;
       }
       piece = std::min(kStarvedPiece, rest);
@@ -102,6 +106,7 @@ int sendBody(HttpConnection& c, BodyPort& port, const BodyPlan& plan, std::vecto
     const SendAttempt attempt = port.send(data + used, static_cast<size_t>(piece));
     if (attempt.kind == SendAttempt::Kind::Failed) return kStatusClosed;
     if (attempt.kind == SendAttempt::Kind::WouldBlock || attempt.count == 0) {
+      if (port.ticks() - lastProgress >= plan.stallMs) return kStatusClosed;
       port.waitWritable(kSendWaitMs);
       continue;
     }
@@ -109,6 +114,7 @@ int sendBody(HttpConnection& c, BodyPort& port, const BodyPlan& plan, std::vecto
     position += attempt.count;
     sentHere += attempt.count;
     const uint32_t now = port.ticks();
+    lastProgress = now;
     if (countsGlobally) addToBudget(budget, static_cast<uint32_t>(attempt.count), now);
     updateProgress(c, position, plan.size, sentHere, now - plan.start);
   }

@@ -50,6 +50,8 @@ struct BodyPlan {
   SendBudget* budget = nullptr;
   size_t firstChunk = 100000;  // a throttled transfer keeps this size
   size_t mostChunk = 100000;
+  // A client that takes no byte for this long is cut; the pacing's own waits do not count.
+  uint32_t stallMs = 60000;
 };
 
 inline constexpr uint32_t kSendWaitMs = 100;
@@ -63,7 +65,7 @@ size_t nextChunkSize(size_t last, uint64_t sent, uint32_t elapsedMs, size_t firs
 void fitBuffer(std::vector<char>& buffer, size_t size);
 
 // Sends from the plan's position to its end (or the file's, if that comes first), fetching into chunk (sized as the pace asks); the
-// connection status it ends with (9 sent, 7 stopped, 8 read error, 10 connection lost).
+// connection status it ends with (9 sent, 7 stopped, 8 read error, 10 connection lost or stalled).
 int sendBody(HttpConnection& connection, BodyPort& port, const BodyPlan& plan, std::vector<char>& chunk);
 
 }  // namespace sx
