@@ -21,6 +21,8 @@ const Row kRows[] = {
     {"ServerBindAddress", Text{&ServerSettings::bindAddress, 16}},
     {"IcyUrl", Text{&ServerSettings::icyUrl, 520}},
     {"ChatBanLimit", Number{&ServerSettings::chatBanLimit, 500, 1, 100000}},
+    {"MostConnections", Number{&ServerSettings::mostConnections, 256, 1, 10000}},
+    {"MostConnectionsPerAddress", Number{&ServerSettings::mostConnectionsPerAddress, 32, 1, 10000}},
 };
 
 }  // namespace

@@ -21,6 +21,8 @@ struct ServerSettings {
   std::string bindAddress;        // ServerBindAddress: one local address to listen on, empty = all
   int chatBanLimit = 500;         // ChatBanLimit: entries "ForbidPerson.cmd" may add to the ban list
   std::string icyUrl;             // IcyUrl: the address an MP3 answer's icy-url line names
+  int mostConnections = 256;      // MostConnections: HTTP connections served at once
+  int mostConnectionsPerAddress = 32;  // MostConnectionsPerAddress: of them from one address
 };
 
 std::span<const SettingRow<ServerSettings>> serverSettingsTable();
