@@ -39,6 +39,9 @@ class BodyPort {
   virtual uint32_t ticks() = 0;
   // The program's stop flag, the record's abort flag or the record's removal.
   virtual bool stopRequested() = 0;
+  // The client has taken nothing for a while: what the port holds for the transfer (a read
+  // ahead) may go; the next fetch starts again from what it is asked.
+  virtual void release() {}
 };
 
 struct BodyPlan {
@@ -55,6 +58,8 @@ struct BodyPlan {
 };
 
 inline constexpr uint32_t kSendWaitMs = 100;
+// A client that took nothing for this long gives back the large buffers of a fast transfer.
+inline constexpr uint32_t kReleaseAfterMs = 1000;
 
 // The size of an unthrottled transfer's next read: what the client took in 50 ms at its pace so
 // far, at most twice the last size, between first and most. A client that reads fast gets large

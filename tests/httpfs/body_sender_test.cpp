@@ -22,6 +22,8 @@ class ScriptedClient : public sx::BodyPort {
   int refuseEvery = 0;          // every n-th send would block
   bool stalled = false;         // takes nothing at all
   uint32_t pauseFrom = 0, pauseTo = 0;  // takes nothing while the clock is in [from, to)
+  size_t pauseAtBytes = 0;              // else a pause of pauseForMs once this much was taken
+  uint32_t pauseForMs = 0;
   bool failSend = false;
   int64_t failReadFrom = -1;
   uint32_t stopAt = 0;          // clock at which the stop flag is set (0 = never)
@@ -31,6 +33,7 @@ class ScriptedClient : public sx::BodyPort {
   std::vector<size_t> reads;    // the sizes asked for
   uint32_t longestWait = 0;
   int waits = 0;
+  std::vector<size_t> readsAtRelease;  // how many reads were asked for when the port was told to let go
 
   std::optional<std::span<const char>> fetch(uint64_t position, size_t size, std::vector<char>& buffer) override {
     reads.push_back(size);
@@ -44,6 +47,11 @@ class ScriptedClient : public sx::BodyPort {
   sx::SendAttempt send(const char* bytes, size_t size) override {
     if (failSend) return {sx::SendAttempt::Kind::Failed, 0};
     if (stalled || (refuseEvery && ++attempts_ % refuseEvery == 0)) return {sx::SendAttempt::Kind::WouldBlock, 0};
+    if (pauseAtBytes && received.size() >= pauseAtBytes) {
+      pauseFrom = clock;
+      pauseTo = clock + pauseForMs;
+      pauseAtBytes = 0;
+    }
     if (clock >= pauseFrom && clock < pauseTo) return {sx::SendAttempt::Kind::WouldBlock, 0};
     const size_t n = std::min(size, takes);
     clock += msPerSend;
@@ -59,6 +67,7 @@ class ScriptedClient : public sx::BodyPort {
   void sleep(uint32_t ms) override { clock += ms; }
   uint32_t ticks() override { return clock; }
   bool stopRequested() override { return stopAt != 0 && clock >= stopAt; }
+  void release() override { readsAtRelease.push_back(reads.size()); }
 
  private:
   int attempts_ = 0;
@@ -278,6 +287,25 @@ TEST(BodySender, AClientThatTakesNothingForTheStallBoundIsCutButPacingIsNot) {
     EXPECT_GE(client.clock - start, c.fewestMs) << c.name;
     EXPECT_LE(client.clock - start, c.mostMs) << c.name;
   }
+}
+
+// A fast transfer holds large buffers; a client that stops taking gets them given back after a
+// second, and the bytes not yet sent are read again, into a small buffer, once it takes more.
+TEST(BodySender, AStalledFastTransferGivesItsLargeBuffersBack) {
+  ScriptedClient client(randomBytes(6000000));
+  client.takes = 200000;
+  client.pauseAtBytes = 2000000;
+  client.pauseForMs = 30000;
+  Transfer t;
+  t.plan.mostChunk = 4000000;
+  EXPECT_EQ(t.run(client), sx::kStatusSent);
+  EXPECT_TRUE(client.received == client.file);
+  ASSERT_EQ(client.readsAtRelease.size(), 1u);
+  const size_t at = client.readsAtRelease[0];
+  ASSERT_LT(at, client.reads.size());
+  EXPECT_GT(*std::max_element(client.reads.begin(), client.reads.begin() + at), 1000000u);
+  EXPECT_EQ(client.reads[at], 100000u);
+  EXPECT_LE(t.chunk.capacity(), 4000000u);
 }
 
 }  // namespace
