@@ -187,7 +187,19 @@ int UserStore::loginUser(std::string_view id, std::string_view password, std::st
   return kLoginOk;
 }
 
-void UserStore::guessed(std::string_view address, std::string_view id, uint64_t ms) {
+bool UserStore::guardedPasswordMatches(std::string_view id, std::string_view hash, std::string_view password,
+                                       std::string_view address) const {
+  const uint64_t ms = clock_();
+  if (guard_.lockedFor(address, id, ms) != 0) return false;
+  if (passwordMatches(hash, password)) {
+    guard_.succeeded(id);
+    return true;
+  }
+  guessed(address, id, ms);
+  return false;
+}
+
+void UserStore::guessed(std::string_view address, std::string_view id, uint64_t ms) const {
   const LoginGuard::Lock lock = guard_.failed(address, id, ms);
   const std::string who(address), whom(id);
   if (lock.addressMs) debugLog("login: wrong passwords from %s, locked for %d ms", who.c_str(), static_cast<int>(lock.addressMs));

@@ -64,6 +64,10 @@ class UserStore {
   // address, or on the account) answers 481 like a wrong password, without looking at it.
   int loginUser(std::string_view id, std::string_view password, std::string_view address, uint32_t nonce,
                 int& daysLeft, int viewMini, const CalendarTime& now);
+  // A password check of its own (FTP) under the same guard: false, without comparing, while it
+  // holds the address back; a wrong password counts like one at loginUser.
+  bool guardedPasswordMatches(std::string_view id, std::string_view hash, std::string_view password,
+                              std::string_view address) const;
   bool logoutUser(std::string_view id, const CalendarTime& now);
   void setSortState(std::string_view id, int sortState);
 
@@ -81,7 +85,7 @@ class UserStore {
 
  private:
   // A wrong password or an unknown id (empty id) to the guard; a lock it starts goes to the debug log.
-  void guessed(std::string_view address, std::string_view id, uint64_t ms);
+  void guessed(std::string_view address, std::string_view id, uint64_t ms) const;
 
   mutable std::mutex lock_;
   UserList list_;
@@ -89,7 +93,7 @@ class UserStore {
   std::atomic<uint64_t> writtenVersion_{0};  // of the newest snapshot written
   SessionRegistry* sessions_;
   std::function<uint64_t()> clock_;
-  LoginGuard guard_;  // its own lock: looked at outside lock_
+  mutable LoginGuard guard_;  // its own lock: looked at outside lock_
 };
 
 // The program's one session registry and the account list that ends sessions through it.
