@@ -59,7 +59,7 @@ struct BodyPlan {
 
 inline constexpr uint32_t kSendWaitMs = 100;
 // A client that took nothing for this long gives back the large buffers of a fast transfer.
-inline constexpr uint32_t kReleaseAfterMs = 1000;
+inline constexpr uint32_t kReleaseAfterMs = 5000;
 
 // The size of an unthrottled transfer's next read: what the client took in 50 ms at its pace so
 // far, at most twice the last size, between first and most. A client that reads fast gets large

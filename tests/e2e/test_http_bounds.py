@@ -157,7 +157,7 @@ def test_readers_that_stop_reading_hold_a_bounded_amount(server):
         s.sendall(b"GET /HOSTING/HTTPFS/big.bin HTTP/1.0\r\n\r\n")
         readers.append(s)
     started = sum(1 for s in readers if s.recv(4096).startswith(b"HTTP/1.0 200"))  # then they stop reading
-    held = settle(server, 5)
+    held = settle(server, 10)
     print(f"\n200 stalled readers: before {before}, held {held}; {started} got their answer's head")
     assert started == 200
     # One thread each: the read-ahead of a fast transfer is given back once its client stalls.

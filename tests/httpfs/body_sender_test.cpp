@@ -290,7 +290,7 @@ TEST(BodySender, AClientThatTakesNothingForTheStallBoundIsCutButPacingIsNot) {
 }
 
 // A fast transfer holds large buffers; a client that stops taking gets them given back after a
-// second, and the bytes not yet sent are read again, into a small buffer, once it takes more.
+// few seconds, and the bytes not yet sent are read again, into a small buffer, once it takes more.
 TEST(BodySender, AStalledFastTransferGivesItsLargeBuffersBack) {
   ScriptedClient client(randomBytes(6000000));
   client.takes = 200000;
