@@ -5,7 +5,8 @@
 # and 4 KB page, in this run, to wrk with 1 and with 64 connections. Prints throughput and
 # requests per second side by side with the ratio ours/nginx (target for the large file: at
 # least 0.80), then holds 200 streaming connections (Winamp requests, each read at a player's
-# pace) and prints how many were held without an error (target: all).
+# pace) and prints how many were held without an error (target: all). All clients come from one
+# address here, so its cap is raised to the cap in all.
 # SX_BENCH_SECONDS sets the time of each wrk run (default 5), SX_BENCH_RUNS the runs (default 3).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -71,6 +72,7 @@ folder=$(winepath -w "$files" 2>/dev/null)
 printf '%s\r\n' '[Config]' 'IniVer=2' 'ViewStartLogHelp=0' 'DupExecSonarix=1' \
   'ProbeAddress1=127.0.0.1' 'ProbeAddress2=127.0.0.1' 'ProbeAddress3=127.0.0.1' 'ProbeAddress4=127.0.0.1' \
   'SupportHttpFg=1' "UploadPortNo=$ours" 'ServerBindAddress=127.0.0.1' 'LimitUpSpeed=0' 'MakeDownloadLogFg=0' \
+  'MostConnectionsPerAddress=256' \
   '[FindGroup]' '0=기본검색' '1=' "기본검색=$folder" 'DefaulsGroup=기본검색' \
   '[RegistUserList]' '0=bench benchpass 131 0 -1 0 0 0 0 0 기본검색|측정 계정' '1=' |
   iconv -f utf-8 -t cp949 > "$app/sonarix.INI"

@@ -189,7 +189,7 @@ bool executeLine(FtpConnection& c, WinSocket& control, SessionHold& registered, 
   c.speed = 0;
   c.progress = 0;
   c.timeLeft = 0;
-  const FtpContext context{programUsers(), currentLocalTime()};
+  const FtpContext context{programUsers(), currentLocalTime(), c.clientText};
   const FtpStep step = executeFtpLine(c.session, context, line);
   server().connections.update(c.id, c.session.user, c.session.target, c.session.command);
   registered.follow(ftpLoggedIn(c.session) ? std::string_view(c.session.user) : std::string_view());

@@ -276,7 +276,8 @@ bool checkFtpLogin(const FtpContext& context, std::string_view user, std::string
   const std::optional<UserAccount> account = context.users.findUser(user);
   if (!account || (account->rights & kRightFtp) == 0) return false;
   if (!accountUsable(*account, context.today)) return false;
-  return account->id == "anonymous" || passwordMatches(account->passwordHash, password);
+  if (account->id == "anonymous") return true;
+  return context.users.guardedPasswordMatches(account->id, account->passwordHash, password, context.address);
 }
 
 FtpStep executeFtpLine(FtpSession& session, const FtpContext& context, std::string_view line) {

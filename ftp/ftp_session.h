@@ -43,7 +43,8 @@ struct FtpStep {
 
 struct FtpContext {
   const UserStore& users;
-  CalendarTime today;  // local, for expiry
+  CalendarTime today;   // local, for expiry
+  std::string address = {};  // the client's, dotted: wrong passwords from it are slowed
 };
 
 // The account exists, is not expired and carries the FTP right; "anonymous" takes any password.

@@ -81,6 +81,8 @@ int sendBody(HttpConnection& c, BodyPort& port, const BodyPlan& plan, std::vecto
   size_t used = 0, filled = 0, want = plan.firstChunk;
   uint64_t position = plan.position, sentHere = 0;
   int waits = 0;
+  uint32_t lastProgress = port.ticks();  // moved on by the pacing's waits, which are not the client's
+  bool released = false;                 // the buffers were given back in this stall
   while (true) {
     if (port.stopRequested()) return kStatusCancelled;
     if (used == filled) {
@@ -88,7 +90,9 @@ int sendBody(HttpConnection& c, BodyPort& port, const BodyPlan& plan, std::vecto
       if (!paced && filled != 0)
         want = nextChunkSize(want, sentHere, port.ticks() - plan.start, plan.firstChunk, plan.mostChunk);
       const size_t ask = static_cast<size_t>(std::min<uint64_t>(want, plan.size - position));
+      const uint32_t beforeFetch = port.ticks();
       const std::optional<std::span<const char>> got = port.fetch(position, ask, chunk);
+      lastProgress += port.ticks() - beforeFetch;  // a slow disk is no stalled client
       if (!got) return kStatusReadError;
       if (got->empty()) return kStatusSent;
       data = got->data();
@@ -107,7 +111,9 @@ int sendBody(HttpConnection& c, BodyPort& port, const BodyPlan& plan, std::vecto
     }
     if (piece <= 0) {
       if (++waits < kMostWaits) {
+        const uint32_t before = port.ticks();
         port.sleep(kSendWaitMs);
+        lastProgress += port.ticks() - before;
         continue;
       }
       piece = std::min(kStarvedPiece, rest);
@@ -116,6 +122,17 @@ int sendBody(HttpConnection& c, BodyPort& port, const BodyPlan& plan, std::vecto
     const SendAttempt attempt = port.send(data + used, static_cast<size_t>(piece));
     if (attempt.kind == SendAttempt::Kind::Failed) return kStatusClosed;
     if (attempt.kind == SendAttempt::Kind::WouldBlock || attempt.count == 0) {
+      const uint32_t stalled = port.ticks() - lastProgress;
+      if (stalled >= plan.stallMs) return kStatusClosed;
+      if (stalled >= kReleaseAfterMs && !released) {
+        // What is not sent is read again when the client takes more, into a small buffer.
+        released = true;
+        used = filled = 0;
+        want = plan.firstChunk;
+        fitBuffer(chunk, plan.firstChunk);
+        port.release();
+        continue;
+      }
       port.waitWritable(kSendWaitMs);
       continue;
     }
@@ -123,6 +140,8 @@ int sendBody(HttpConnection& c, BodyPort& port, const BodyPlan& plan, std::vecto
     position += attempt.count;
     sentHere += attempt.count;
     const uint32_t now = port.ticks();
+    lastProgress = now;
+    released = false;
     if (countsGlobally) addToBudget(budget, static_cast<uint32_t>(attempt.count), now);
     updateProgress(c, position, plan.size, sentHere, now - plan.start);
   }

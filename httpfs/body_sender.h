@@ -39,6 +39,9 @@ class BodyPort {
   virtual uint32_t ticks() = 0;
   // The program's stop flag, the record's abort flag or the record's removal.
   virtual bool stopRequested() = 0;
+  // The client has taken nothing for a while: what the port holds for the transfer (a read
+  // ahead) may go; the next fetch starts again from what it is asked.
+  virtual void release() {}
 };
 
 struct BodyPlan {
@@ -50,9 +53,13 @@ struct BodyPlan {
   SendBudget* budget = nullptr;
   size_t firstChunk = 100000;  // a throttled transfer keeps this size
   size_t mostChunk = 100000;
+  // A client that takes no byte for this long is cut; the pacing's own waits do not count.
+  uint32_t stallMs = 60000;
 };
 
 inline constexpr uint32_t kSendWaitMs = 100;
+// A client that took nothing for this long gives back the large buffers of a fast transfer.
+inline constexpr uint32_t kReleaseAfterMs = 5000;
 
 // The size of an unthrottled transfer's next read: what the client took in 50 ms at its pace so
 // far, at most twice the last size, between first and most. A client that reads fast gets large
@@ -63,7 +70,7 @@ size_t nextChunkSize(size_t last, uint64_t sent, uint32_t elapsedMs, size_t firs
 void fitBuffer(std::vector<char>& buffer, size_t size);
 
 // Sends from the plan's position to its end (or the file's, if that comes first), fetching into chunk (sized as the pace asks); the
-// connection status it ends with (9 sent, 7 stopped, 8 read error, 10 connection lost).
+// connection status it ends with (9 sent, 7 stopped, 8 read error, 10 connection lost or stalled).
 int sendBody(HttpConnection& connection, BodyPort& port, const BodyPlan& plan, std::vector<char>& chunk);
 
 }  // namespace sx

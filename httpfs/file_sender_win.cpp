@@ -53,6 +53,8 @@ class SocketBodyPort : public BodyPort {
 
   uint32_t ticks() override { return stream_.ticks(); }
 
+  void release() override { ahead_.reset(); }
+
   bool stopRequested() override {
     if (runState().forceCloseConnections || c_.abort || stream_.stopRequested()) return true;
     if (!waited_ || !send_.store) return false;

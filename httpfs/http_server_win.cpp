@@ -21,6 +21,7 @@
 #include "core/shell_win.h"
 #include "core/time_text.h"
 #include "core/wintext_win.h"
+#include "httpfs/connection_gate.h"
 #include "httpfs/connection_store.h"
 #include "httpfs/default_site.h"
 #include "httpfs/file_sender_win.h"
@@ -59,7 +60,18 @@ struct ServerState {
   SendBudget budget;
   std::atomic<int> activeTransfers{0};
   bool recordsShown = false;  // the administration window lists them (interface thread only)
+  ConnectionGate gate;        // the caps on connections served at once
+  // Connections past a cap that got the busy reply: closed a moment later, so that the request
+  // they sent meanwhile is read and does not reset the reply away (interface thread only).
+  struct TurnedAway {
+    SOCKET socket;
+    DWORD since;
+  };
+  std::vector<TurnedAway> turnedAway;
 };
+
+constexpr DWORD kTurnedAwayMs = 1000;
+constexpr size_t kMostTurnedAway = 1024;
 
 ServerState& server() {
   static ServerState state;
@@ -67,6 +79,36 @@ ServerState& server() {
 }
 
 std::string httpDateNow() { return formatHttpDate(calendarOfFileTime(currentFileTime())); }
+
+// What the client sent so far, read and dropped (a bounded number of reads).
+void dropReceived(SOCKET socket) {
+  char dropped[4096];
+  for (int i = 0; i < 16 && receiveOnce(socket, dropped, sizeof dropped) > 0; ++i) {
+  }
+}
+
+// Closes the turned-away connections of at least kTurnedAwayMs (all of them when all is set).
+void closeTurnedAway(bool all) {
+  std::vector<ServerState::TurnedAway>& list = server().turnedAway;
+  const DWORD now = GetTickCount();
+  std::erase_if(list, [&](ServerState::TurnedAway& t) {
+    if (!all && now - t.since < kTurnedAwayMs) return false;
+    dropReceived(t.socket);
+    closeSocketIfOpen(t.socket);
+    return true;
+  });
+}
+
+// The busy reply without a thread: the socket is non-blocking, the few bytes fit its buffer.
+void turnAway(SOCKET socket) {
+  if (server().turnedAway.size() >= kMostTurnedAway) closeTurnedAway(true);
+  setNonBlocking(socket, true);
+  dropReceived(socket);
+  const std::string reply = serverFullReply(httpDateNow());
+  sendOnce(socket, reply.data(), static_cast<int>(reply.size()));
+  shutdownSends(socket);
+  server().turnedAway.push_back({socket, GetTickCount()});
+}
 
 
 
@@ -319,9 +361,10 @@ class Session {
   bool keepAlive_ = false;
 };
 
-void serveConnection(std::shared_ptr<HttpConnection> connection, ConnectionStore* store) {
+void serveConnection(std::shared_ptr<HttpConnection> connection, ConnectionStore* store, ConnectionPass pass) {
   connection->running = true;
   Session(connection, *store).run();
+  pass.release();
   connection->running = false;
   --runState().activeTransferThreads;
 }
@@ -352,6 +395,7 @@ bool startHttpServer(const HttpServerStart& start) {
   snapshot.deleteUploadOk = config.deleteUploadOk != 0;
   snapshot.chatBanLimit = config.chatBanLimit;
   snapshot.anyPlayer = config.anyPlayer != 0;
+  s.gate.setCaps({config.mostConnections, config.mostConnectionsPerAddress});
   if (!s.connections) s.connections = std::make_unique<ConnectionStore>();
   // Every local address unless the operator names one (the demo keeps to loopback); a named
   // address that does not read is not widened to all of them.
@@ -361,7 +405,10 @@ bool startHttpServer(const HttpServerStart& start) {
   return s.listener != kNoSocket;
 }
 
-void stopHttpServer() { closeSocketIfOpen(server().listener); }
+void stopHttpServer() {
+  closeSocketIfOpen(server().listener);
+  closeTurnedAway(true);
+}
 
 bool httpServerRunning() { return server().listener != kNoSocket; }
 
@@ -370,18 +417,25 @@ ConnectionStore* httpConnections() { return server().connections.get(); }
 void acceptHttpConnection() {
   ServerState& s = server();
   if (s.listener == kNoSocket || !s.connections) return;
+  closeTurnedAway(false);
   SOCKET socket = acceptBlocking(s.listener);
   if (socket == kNoSocket) return;
   if (!acceptsConnections(runState())) {
     closeSocketIfOpen(socket);
     return;
   }
-  std::shared_ptr<HttpConnection> connection = s.connections->add(static_cast<std::uintptr_t>(socket),
-                                                                   peerAddressText(socket));
+  const std::string address = peerAddressText(socket);
+  // Each served connection holds a thread and its buffers: past the caps, the busy reply.
+  ConnectionPass pass = s.gate.enter(address);
+  if (!pass.held()) {
+    turnAway(socket);
+    return;
+  }
+  std::shared_ptr<HttpConnection> connection = s.connections->add(static_cast<std::uintptr_t>(socket), address);
   connection->running = true;
   ++runState().activeTransferThreads;
   try {
-    std::thread(serveConnection, connection, s.connections.get()).detach();
+    std::thread(serveConnection, connection, s.connections.get(), std::move(pass)).detach();
   } catch (const std::system_error&) {
     // No thread for it (out of memory or handles): only this connection is refused.
     closeSocketIfOpen(socket);
@@ -395,6 +449,7 @@ void purgeHttpConnections(bool force) {
   // Ended records are kept only for a window that shows them; without one they would pile up
   // and slow every look at the list.
   const bool shown = server().recordsShown;
+  closeTurnedAway(false);
   if (ConnectionStore* store = httpConnections()) store->purge(force || !shown, server().snapshot.deleteUploadOk);
 }
 

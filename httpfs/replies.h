@@ -23,6 +23,7 @@ constexpr const char* kRefreshBusyText = "지금 새로고침 처리중입니다
 constexpr const char* kKickBusyText = "지금 방송끊기 처리중입니다";
 constexpr const char* kForbidBusyText = "지금 출입금지명단 등록중입니다";
 constexpr const char* kChatBanFullText = "출입금지명단이 가득 찼습니다. 관리자에게 명단 정리를 부탁하세요";
+constexpr const char* kServerFullText = "접속자가 너무 많습니다. 잠시 후에 다시 접속하세요";
 constexpr const char* kChatNotReadyText = "서버에서 세이 방송방과 연결이 되어 있지 않습니다";
 
 }  // namespace sx

@@ -118,6 +118,8 @@ void closeSocketIfOpen(SOCKET& socket) {
   socket = kNoSocket;
 }
 
+void shutdownSends(SOCKET socket) { shutdown(socket, SD_SEND); }
+
 SOCKET createStreamSocket() { return socket(AF_INET, SOCK_STREAM, IPPROTO_TCP); }
 
 SOCKET openListener(WindowHandle owner, uint32_t address, int port, UINT message) {

@@ -43,6 +43,8 @@ int setNonBlocking(SOCKET socket, bool nonBlocking);
 int bindTo(SOCKET socket, uint32_t address, int port);
 // Closes the socket unless it is kNoSocket, and sets it to kNoSocket.
 void closeSocketIfOpen(SOCKET& socket);
+// Tells the peer that nothing more is sent (it reads the end after what was sent).
+void shutdownSends(SOCKET socket);
 
 // A listening socket (backlog SOMAXCONN); with window and message, FD_ACCEPT is asked for at the
 // window. kNoSocket after reporting the failed step ("socket()", "bind()", "listen()",

@@ -22,6 +22,8 @@ const Row kRows[] = {
     {"IcyUrl", Text{&ServerSettings::icyUrl, 520}},
     {"ChatBanLimit", Number{&ServerSettings::chatBanLimit, 500, 1, 100000}},
     {"AnyPlayerFg", Number{&ServerSettings::anyPlayer, 0, 0, 1}},
+    {"MostConnections", Number{&ServerSettings::mostConnections, 256, 1, 10000}},
+    {"MostConnectionsPerAddress", Number{&ServerSettings::mostConnectionsPerAddress, 32, 1, 10000}},
 };
 
 }  // namespace

@@ -22,6 +22,8 @@ struct ServerSettings {
   int chatBanLimit = 500;
   int anyPlayer = 0;              // AnyPlayerFg: players other than Winamp stream the play lists' addresses         // ChatBanLimit: entries "ForbidPerson.cmd" may add to the ban list
   std::string icyUrl;             // IcyUrl: the address an MP3 answer's icy-url line names
+  int mostConnections = 256;      // MostConnections: HTTP connections served at once
+  int mostConnectionsPerAddress = 32;  // MostConnectionsPerAddress: of them from one address
 };
 
 std::span<const SettingRow<ServerSettings>> serverSettingsTable();

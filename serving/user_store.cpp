@@ -1,5 +1,6 @@
 #include "serving/user_store.h"
 
+#include "core/diagnostics.h"
 #include "core/ini_document.h"
 #include "core/settings.h"
 #include "serving/password_hash.h"
@@ -15,7 +16,12 @@ std::optional<UserAccount> copyOf(const UserAccount* account) {
   return *account;
 }
 
+uint64_t systemMilliseconds() { return currentFileTime() / 10000; }
+
 }  // namespace
+
+UserStore::UserStore(SessionRegistry* sessions, std::function<uint64_t()> clock, LoginGuardLimits guardLimits)
+    : sessions_(sessions), clock_(clock ? std::move(clock) : systemMilliseconds), guard_(guardLimits) {}
 
 int UserStore::loadUsers(Settings& file, bool replace) {
   IniDocument document;
@@ -154,13 +160,22 @@ int UserStore::endUnusableSessions(const CalendarTime& today) {
 int UserStore::loginUser(std::string_view id, std::string_view password, std::string_view address, uint32_t nonce,
                          int& daysLeft, int viewMini, const CalendarTime& now) {
   std::string hash;
+  int checked = 0;
   {
     std::lock_guard<std::mutex> guard(lock_);
     const UserAccount* account = sx::findUser(list_, id);
-    if (int code = loginChecks(account, nonce, daysLeft, now)) return code;
-    hash = account->passwordHash;
+    checked = loginChecks(account, nonce, daysLeft, now);
+    if (!checked) hash = account->passwordHash;
   }
-  if (!passwordMatches(hash, password)) return kLoginBadPassword;  // slow on purpose: outside the lock
+  const uint64_t ms = clock_();
+  const bool locked = guard_.lockedFor(address, id, ms) != 0;
+  if (checked == kLoginUnknown && !locked) guessed(address, {}, ms);  // ids are guessed too
+  if (checked) return checked;
+  if (locked) return kLoginBadPassword;
+  if (!passwordMatches(hash, password)) {  // slow on purpose: outside the lock
+    guessed(address, id, ms);
+    return kLoginBadPassword;
+  }
   std::lock_guard<std::mutex> guard(lock_);
   UserAccount* account = sx::findUser(list_, id);
   // The account may have changed meanwhile: check again against what is there now.
@@ -168,7 +183,27 @@ int UserStore::loginUser(std::string_view id, std::string_view password, std::st
   if (account->passwordHash != hash) return kLoginBadPassword;
   loginAccepted(*account, address, nonce, viewMini, now);
   ++version_;
+  guard_.succeeded(id);
   return kLoginOk;
+}
+
+bool UserStore::guardedPasswordMatches(std::string_view id, std::string_view hash, std::string_view password,
+                                       std::string_view address) const {
+  const uint64_t ms = clock_();
+  if (guard_.lockedFor(address, id, ms) != 0) return false;
+  if (passwordMatches(hash, password)) {
+    guard_.succeeded(id);
+    return true;
+  }
+  guessed(address, id, ms);
+  return false;
+}
+
+void UserStore::guessed(std::string_view address, std::string_view id, uint64_t ms) const {
+  const LoginGuard::Lock lock = guard_.failed(address, id, ms);
+  const std::string who(address), whom(id);
+  if (lock.addressMs) debugLog("login: wrong passwords from %s, locked for %d ms", who.c_str(), static_cast<int>(lock.addressMs));
+  if (lock.accountMs) debugLog("login: wrong passwords on %s, locked for %d ms", whom.c_str(), static_cast<int>(lock.accountMs));
 }
 
 bool UserStore::logoutUser(std::string_view id, const CalendarTime& now) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/fsys.h"
+#include "serving/login_guard.h"
 #include "serving/user_list.h"
 
 namespace sx {
@@ -20,7 +22,9 @@ class SessionRegistry;
 
 class UserStore {
  public:
-  explicit UserStore(SessionRegistry* sessions = nullptr) : sessions_(sessions) {}
+  // clock gives milliseconds for the login guard (the system's time when not given).
+  explicit UserStore(SessionRegistry* sessions = nullptr, std::function<uint64_t()> clock = {},
+                     LoginGuardLimits guardLimits = {});
   UserStore(const UserStore&) = delete;
   UserStore& operator=(const UserStore&) = delete;
 
@@ -56,8 +60,14 @@ class UserStore {
   // by an edit); returns how many sessions were asked to end. The shell calls it every minute.
   int endUnusableSessions(const CalendarTime& today);
 
+  // loginUser's codes; a try that the login guard holds back (too many wrong passwords from the
+  // address, or on the account) answers 481 like a wrong password, without looking at it.
   int loginUser(std::string_view id, std::string_view password, std::string_view address, uint32_t nonce,
                 int& daysLeft, int viewMini, const CalendarTime& now);
+  // A password check of its own (FTP) under the same guard: false, without comparing, while it
+  // holds the address back; a wrong password counts like one at loginUser.
+  bool guardedPasswordMatches(std::string_view id, std::string_view hash, std::string_view password,
+                              std::string_view address) const;
   bool logoutUser(std::string_view id, const CalendarTime& now);
   void setSortState(std::string_view id, int sortState);
 
@@ -74,11 +84,16 @@ class UserStore {
   bool ftpShareEntry(std::string_view id, int index, FolderEntry& entry) const;
 
  private:
+  // A wrong password or an unknown id (empty id) to the guard; a lock it starts goes to the debug log.
+  void guessed(std::string_view address, std::string_view id, uint64_t ms) const;
+
   mutable std::mutex lock_;
   UserList list_;
   uint64_t version_ = 0;                 // counts changes, under lock_
   std::atomic<uint64_t> writtenVersion_{0};  // of the newest snapshot written
   SessionRegistry* sessions_;
+  std::function<uint64_t()> clock_;
+  mutable LoginGuard guard_;  // its own lock: looked at outside lock_
 };
 
 // The program's one session registry and the account list that ends sessions through it.

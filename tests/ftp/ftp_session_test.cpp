@@ -266,4 +266,24 @@ TEST_F(FtpSessionTest, TransfersAndDataPorts) {
   }
 }
 
+// Guessing over FTP is slowed like the HTTP logins: the guessing address is held back, even with
+// the right password, while the owner logs in from another address at once.
+TEST(FtpLogin, WrongPasswordsHoldTheGuessingAddressBackOnly) {
+  uint64_t clock = 5000;
+  sx::UserStore users(nullptr, [&clock] { return clock; });
+  sx::UserAccount kim;
+  kim.id = "kim";
+  kim.passwordHash = sx::hashPassword("pw");
+  kim.group = "기본검색";
+  kim.rights = sx::kRightFtp;
+  ASSERT_TRUE(users.addUser(kim));
+  const sx::FtpContext guesser{users, sx::CalendarTime{2026, 12, 21}, "10.0.0.1"};
+  const sx::FtpContext owner{users, sx::CalendarTime{2026, 12, 21}, "10.0.0.2"};
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(sx::checkFtpLogin(guesser, "kim", "guess" + std::to_string(i))) << i;
+  EXPECT_FALSE(sx::checkFtpLogin(guesser, "kim", "pw"));
+  EXPECT_TRUE(sx::checkFtpLogin(owner, "kim", "pw"));
+  clock += 1000;
+  EXPECT_TRUE(sx::checkFtpLogin(guesser, "kim", "pw"));
+}
+
 }  // namespace

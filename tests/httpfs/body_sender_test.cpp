@@ -21,6 +21,9 @@ class ScriptedClient : public sx::BodyPort {
   size_t takes = SIZE_MAX;      // bytes taken per send
   int refuseEvery = 0;          // every n-th send would block
   bool stalled = false;         // takes nothing at all
+  uint32_t pauseFrom = 0, pauseTo = 0;  // takes nothing while the clock is in [from, to)
+  size_t pauseAtBytes = 0;              // else a pause of pauseForMs once this much was taken
+  uint32_t pauseForMs = 0;
   bool failSend = false;
   int64_t failReadFrom = -1;
   uint32_t stopAt = 0;          // clock at which the stop flag is set (0 = never)
@@ -30,6 +33,7 @@ class ScriptedClient : public sx::BodyPort {
   std::vector<size_t> reads;    // the sizes asked for
   uint32_t longestWait = 0;
   int waits = 0;
+  std::vector<size_t> readsAtRelease;  // how many reads were asked for when the port was told to let go
 
   std::optional<std::span<const char>> fetch(uint64_t position, size_t size, std::vector<char>& buffer) override {
     reads.push_back(size);
@@ -43,6 +47,12 @@ class ScriptedClient : public sx::BodyPort {
   sx::SendAttempt send(const char* bytes, size_t size) override {
     if (failSend) return {sx::SendAttempt::Kind::Failed, 0};
     if (stalled || (refuseEvery && ++attempts_ % refuseEvery == 0)) return {sx::SendAttempt::Kind::WouldBlock, 0};
+    if (pauseAtBytes && received.size() >= pauseAtBytes) {
+      pauseFrom = clock;
+      pauseTo = clock + pauseForMs;
+      pauseAtBytes = 0;
+    }
+    if (clock >= pauseFrom && clock < pauseTo) return {sx::SendAttempt::Kind::WouldBlock, 0};
     const size_t n = std::min(size, takes);
     clock += msPerSend;
     received.append(bytes, n);
@@ -57,6 +67,7 @@ class ScriptedClient : public sx::BodyPort {
   void sleep(uint32_t ms) override { clock += ms; }
   uint32_t ticks() override { return clock; }
   bool stopRequested() override { return stopAt != 0 && clock >= stopAt; }
+  void release() override { readsAtRelease.push_back(reads.size()); }
 
  private:
   int attempts_ = 0;
@@ -246,6 +257,69 @@ TEST(BodySender, EndsOnTheStopFlagAReadErrorOrALostClient) {
       EXPECT_LE(client.clock, client.stopAt + sx::kSendWaitMs) << c.name;
     }
   }
+}
+
+// A reader that takes nothing holds its thread and buffers only for the stall bound; a pause
+// shorter than it and slow pacing (which waits on its own account) go on to the end.
+TEST(BodySender, AClientThatTakesNothingForTheStallBoundIsCutButPacingIsNot) {
+  const struct {
+    const char* name;
+    bool stalled;
+    uint32_t pauseAfter, pauseFor;  // after the start, on the simulated clock
+    int ownLimit, globalLimit;
+    bool overspent;  // the shared budget is used up: pieces of 100 bytes every ten seconds
+    size_t size;
+    int status;
+    uint32_t fewestMs, mostMs;
+  } cases[] = {
+      {"reads nothing at all", true, 0, 0, 0, 0, false, 250000, sx::kStatusClosed, 60000, 60000 + sx::kSendWaitMs},
+      {"stops reading midway", false, 1, 1000000, 0, 0, false, 250000, sx::kStatusClosed, 60000, 60001 + sx::kSendWaitMs},
+      {"pauses 59 s", false, 1, 59000, 0, 0, false, 250000, sx::kStatusSent, 59000, 60000},
+      {"own limit, 100 s long", false, 0, 0, 1, 0, false, 100000, sx::kStatusSent, 99000, 101000},
+      {"overspent budget, 70 s long", false, 0, 0, 0, 1, true, 700, sx::kStatusSent, 69000, 70000},
+      {"own limit, then a 59 s pause", false, 20000, 59000, 5, 0, false, 400000, sx::kStatusSent, 80000, 90000},
+  };
+  for (const auto& c : cases) {
+    ScriptedClient client(randomBytes(c.size));
+    client.takes = 1000;
+    client.stalled = c.stalled;
+    const uint32_t start = client.clock;
+    client.stopAt = start + 600000;  // ten minutes end a loop that never gives up
+    if (c.pauseFor) {
+      client.pauseFrom = start + c.pauseAfter;
+      client.pauseTo = client.pauseFrom + c.pauseFor;
+    }
+    Transfer t;
+    t.connection.speedLimit = c.ownLimit;
+    t.plan.globalLimit = c.globalLimit;
+    t.budget.start = client.clock;
+    if (c.overspent) t.budget.sent = 1000000000;
+    EXPECT_EQ(t.run(client), c.status) << c.name;
+    if (c.status == sx::kStatusSent) {
+      EXPECT_TRUE(client.received == client.file) << c.name;
+    }
+    EXPECT_GE(client.clock - start, c.fewestMs) << c.name;
+    EXPECT_LE(client.clock - start, c.mostMs) << c.name;
+  }
+}
+
+// A fast transfer holds large buffers; a client that stops taking gets them given back after a
+// few seconds, and the bytes not yet sent are read again, into a small buffer, once it takes more.
+TEST(BodySender, AStalledFastTransferGivesItsLargeBuffersBack) {
+  ScriptedClient client(randomBytes(6000000));
+  client.takes = 200000;
+  client.pauseAtBytes = 2000000;
+  client.pauseForMs = 30000;
+  Transfer t;
+  t.plan.mostChunk = 4000000;
+  EXPECT_EQ(t.run(client), sx::kStatusSent);
+  EXPECT_TRUE(client.received == client.file);
+  ASSERT_EQ(client.readsAtRelease.size(), 1u);
+  const size_t at = client.readsAtRelease[0];
+  ASSERT_LT(at, client.reads.size());
+  EXPECT_GT(*std::max_element(client.reads.begin(), client.reads.begin() + at), 1000000u);
+  EXPECT_EQ(client.reads[at], 100000u);
+  EXPECT_LE(t.chunk.capacity(), 4000000u);
 }
 
 }  // namespace
