@@ -76,8 +76,10 @@ RangePlan planRange(std::optional<uint64_t> start, const std::optional<ByteRange
 }
 
 int64_t throttledSendSize(int64_t limitPerMs, int64_t elapsedMs, int64_t sent, int64_t rest) {
-  if (limitPerMs <= 0 || elapsedMs <= 0) return rest;
-  const int64_t budget = elapsedMs * limitPerMs - sent;
+  if (limitPerMs <= 0) return rest;
+  // No time yet counts as one millisecond: the tick may stand still for several passes of a fast
+  // loop, and each of those would otherwise send a whole chunk.
+  const int64_t budget = std::max<int64_t>(elapsedMs, 1) * limitPerMs - sent;
   return budget < rest ? budget : rest;
 }
 

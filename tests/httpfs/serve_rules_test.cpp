@@ -146,7 +146,8 @@ TEST(ServeRules, ThrottleSpendsTheBudgetAndNeverMore) {
     int64_t limit, elapsed, sent, rest, size;
   } cases[] = {
       {0, 500, 0, 100000, 100000},        // no limit
-      {50, 0, 0, 100000, 100000},         // no time yet: one chunk may start
+      {50, 0, 0, 100000, 50},             // no time yet: one millisecond's worth
+      {50, 0, 50, 100000, 0},             // and no more while the tick stands still
       {50, 100, 0, 100000, 5000},         // 100 ms at 50 B/ms
       {50, 100, 4000, 100000, 1000},
       {50, 100, 5000, 100000, 0},         // spent: wait
