@@ -10,7 +10,10 @@ std::string escapeHtml(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const size_t n = charLength(text, i);
+    // A lead byte pairs only with a byte a browser takes as its trail (0x41 and up): after a lead
+    // byte, a "<" or a quote is read on its own, so it is escaped on its own.
+    size_t n = charLength(text, i);
+    if (n == 2 && static_cast<unsigned char>(text[i + 1]) < 0x41) n = 1;
     if (n == 1) {
       switch (text[i]) {
         case '&': out += "&amp;"; break;

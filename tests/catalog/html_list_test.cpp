@@ -86,8 +86,9 @@ TEST(HtmlList, HeadRowsColspanAndEscaping) {
 }
 
 TEST(HtmlList, EscapingLeavesTwoByteCharactersWhole) {
-  // 0xB5 0x3C would be "<" if trail bytes were looked at one by one; it is not one.
-  EXPECT_EQ(sx::escapeHtml("\xB5\x3C&"), "\xB5\x3C&amp;");
+  // 0x3C is no trail byte: a browser reads it as "<" after the lone 0xB5, so it is escaped.
+  EXPECT_EQ(sx::escapeHtml("\xB5\x3C&"), "\xB5&lt;&amp;");
+  EXPECT_EQ(sx::escapeHtml("\xB5\x22\xB0\xA1\x8C\x63"), "\xB5&quot;\xB0\xA1\x8C\x63");  // 가 and 똠 stay whole
   EXPECT_EQ(sx::lastFolderName("D:\\MP3\\\xB5\x5C\\"), "\xB5\x5C");
   EXPECT_EQ(sx::htmlListText({}).find("<tr>\r\n  <td>["), std::string::npos);
 }
