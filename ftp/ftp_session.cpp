@@ -53,6 +53,20 @@ std::optional<int64_t> parseOffset(std::string_view text) {
   return value;
 }
 
+// The transfer commands, and words this server does not know, which clients send after PASV
+// for a listing of their own (MLSD).
+bool takesDataConnection(FtpCommand command) {
+  switch (command) {
+    case FtpCommand::Nlst:
+    case FtpCommand::List:
+    case FtpCommand::Retr:
+    case FtpCommand::Stor:
+    case FtpCommand::Appe:
+    case FtpCommand::Unknown: return true;
+    default: return false;
+  }
+}
+
 FtpStep reply(std::string_view text, FtpAction action = FtpAction::None) { return FtpStep{std::string(text), action}; }
 
 class Executor {
@@ -284,12 +298,27 @@ FtpStep executeFtpLine(FtpSession& session, const FtpContext& context, std::stri
   if (!split) return {};
   const FtpCommand command = ftpCommandOf(split->word);
   session.command = command;
+  // A restart offset waits only for its transfer (and the commands that set one up); any other
+  // command drops it and runs as usual.
+  if (session.state == FtpState::RestartGiven && !ftpAccepts(command, FtpState::RestartGiven)) {
+    session.state = FtpState::LoggedIn;
+    session.restartOffset = 0;
+  }
+  FtpStep step;
   if (!ftpAccepts(command, session.state)) {
     const FtpRefusal refusal = refuseFtpCommand(command, session.state);
     session.state = refusal.next;
-    return reply(refusal.reply);
+    step = reply(refusal.reply);
+  } else {
+    step = Executor(session, context).run(command, split->argument);
   }
-  return Executor(session, context).run(command, split->argument);
+  // A data command that gets no transfer may already have its connection queued on the passive
+  // listener; dropping the listener discards it, so the next transfer never takes that one.
+  if (session.passiveOpen && step.action == FtpAction::None && takesDataConnection(command)) {
+    step.action = FtpAction::DropPassive;
+    session.passiveOpen = false;
+  }
+  return step;
 }
 
 void endFtpTransfer(FtpSession& session) {

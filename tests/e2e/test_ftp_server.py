@@ -8,7 +8,6 @@ import pathlib
 import shutil
 import socket
 import subprocess
-import threading
 import time
 
 import pytest
@@ -126,30 +125,30 @@ def login(passive=True) -> ftplib.FTP:
 
 def test_conversation_has_exact_replies(server):
     steps = [
-        (b"PASS kimpass", b"530 Not logged in.\n"),
-        (b"USER web", b"331 User name OK, need password.\n"),
-        (b"PASS webpass", b"530 Not logged in.\n"),  # no FTP right
-        (b"USER kim", b"331 User name OK, need password.\n"),
-        (b"PASS kimpass", b"230 User logged in, proceed.\n"),
-        (b"type i", b"501 Syntax error.\n"),
-        (b"TYPE I", b"200 Command OK.\n"),
-        (b"CWD ../..", b"553 File name not allowed.\n"),
-        (b"RETR music/../../x", b"553 File name not allowed.\n"),
-        (b"STOR x.txt", b"553 File name not allowed.\n"),
-        (b"RMD /music", b"553 File name not allowed.\n"),
-        (b"RNFR /music", b"553 File name not allowed.\n"),
-        (b"REST 5", b"350 Requested file action pending further information.\n"),
-        (b"LIST", b"503 Bad sequence of commands.\n"),
-        (b"MYIP", b"502 Not support Command.\n"),
-        (b"CWD music", b"250 Requested file action OK.\n"),
-        (b"PWD", b"257 \"/music\" is current directory.\n"),
-        (b"CWD /", b"250 Requested file action OK.\n"),
-        (b"FEAT", b"211-Extensions supported:\n REST STREAM\n MDTM\n SIZE\n211 End\n"),
-        (b"QUIT", b"221 Closed control connection.\n"),
+        (b"PASS kimpass", b"530 Not logged in.\r\n"),
+        (b"USER web", b"331 User name OK, need password.\r\n"),
+        (b"PASS webpass", b"530 Not logged in.\r\n"),  # no FTP right
+        (b"USER kim", b"331 User name OK, need password.\r\n"),
+        (b"PASS kimpass", b"230 User logged in, proceed.\r\n"),
+        (b"type i", b"501 Syntax error.\r\n"),
+        (b"TYPE I", b"200 Command OK.\r\n"),
+        (b"CWD ../..", b"553 File name not allowed.\r\n"),
+        (b"RETR music/../../x", b"553 File name not allowed.\r\n"),
+        (b"STOR x.txt", b"553 File name not allowed.\r\n"),
+        (b"RMD /music", b"553 File name not allowed.\r\n"),
+        (b"RNFR /music", b"553 File name not allowed.\r\n"),
+        (b"REST 5", b"350 Requested file action pending further information.\r\n"),
+        (b"LIST", b"425 Can't open data connection.\r\n"),  # the offset is dropped; no PASV or PORT yet
+        (b"MYIP", b"502 Not support Command.\r\n"),
+        (b"CWD music", b"250 Requested file action OK.\r\n"),
+        (b"PWD", b"257 \"/music\" is current directory.\r\n"),
+        (b"CWD /", b"250 Requested file action OK.\r\n"),
+        (b"FEAT", b"211-Extensions supported:\r\n REST STREAM\r\n MDTM\r\n SIZE\r\n211 End\r\n"),
+        (b"QUIT", b"221 Closed control connection.\r\n"),
     ]
     sock = connect_raw()
     with sock:
-        assert read_reply(sock) == b"220 Welcome to the music box\n"
+        assert read_reply(sock) == b"220 Welcome to the music box\r\n"
         for line, reply in steps:
             sock.sendall(line + b"\r\n")
             assert read_reply(sock) == reply, line
@@ -165,7 +164,7 @@ def test_pipelined_commands_before_a_close_are_answered(server):
         data = b""
         while piece := sock.recv(4096):
             data += piece
-    assert data == b"200 Command OK.\n215 Windows_NT version 5.0\n221 Closed control connection.\n"
+    assert data == b"200 Command OK.\r\n215 Windows_NT version 5.0\r\n221 Closed control connection.\r\n"
 
 
 @pytest.mark.parametrize("passive", [True, False], ids=["passive", "active"])
@@ -223,7 +222,7 @@ def test_one_connection_more_than_the_limit_gets_421(server):
             assert read_reply(sock).startswith(b"220 ")
         extra = connect_raw()
         with extra:
-            assert read_reply(extra) == b"421 Service is busy, closing control connection.\n"
+            assert read_reply(extra) == b"421 Service is busy, closing control connection.\r\n"
             assert extra.recv(100) == b""
     finally:
         for sock in held:
@@ -274,12 +273,42 @@ def test_the_passive_port_takes_only_the_client(server):
                 pass
         data = socket.create_connection(("127.0.0.1", port), timeout=10)
         with data:
-            assert read_reply(sock) == b"150 Openning data connection.\n"
+            assert read_reply(sock) == b"150 Openning data connection.\r\n"
             listing = b""
             while piece := data.recv(4096):
                 listing += piece
         assert b"one.txt\n" in listing
-        assert read_reply(sock) == b"226 Closed data connection.\n"
+        assert read_reply(sock) == b"226 Closed data connection.\r\n"
+
+
+def read_all(data) -> bytes:
+    got = b""
+    while piece := data.recv(4096):
+        got += piece
+    return got
+
+
+def test_a_refused_data_command_leaves_no_stale_connection(server):
+    (server / "two.txt").write_bytes(b"2")
+    sock = connect_raw()
+    with sock:
+        raw_login(sock)
+        # A client connects for a listing this server does not offer.
+        port = passive_port(sock)
+        stale = socket.create_connection(("127.0.0.1", port), timeout=10)
+        sock.sendall(b"MLSD /music\r\n")
+        assert read_reply(sock) == b"502 Not support Command.\r\n"
+        stale.close()
+        sock.settimeout(10)
+        port = passive_port(sock)
+        sock.sendall(b"NLST /music\r\n")
+        with socket.create_connection(("127.0.0.1", port), timeout=10) as data:
+            assert read_reply(sock) == b"150 Openning data connection.\r\n"
+            assert b"two.txt" in read_all(data)
+        assert read_reply(sock) == b"226 Closed data connection.\r\n"
+        sock.sendall(b"NOOP\r\n")
+        assert read_reply(sock) == b"200 Command OK.\r\n"
+    (server / "two.txt").unlink()
 
 
 def test_a_client_that_never_reads_gets_the_time_out(server):
@@ -294,10 +323,10 @@ def test_a_client_that_never_reads_gets_the_time_out(server):
         data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
         with data:
             sock.settimeout(40)
-            assert read_reply(sock) == b"150 Openning data connection.\n"
-            assert read_reply(sock) == b"551 Network Action Timeout.\n"
+            assert read_reply(sock) == b"150 Openning data connection.\r\n"
+            assert read_reply(sock) == b"551 Network Action Timeout.\r\n"
         sock.sendall(b"NOOP\r\n")
-        assert read_reply(sock) == b"200 Command OK.\n"
+        assert read_reply(sock) == b"200 Command OK.\r\n"
     (server / "big.bin").unlink()
 
 
@@ -334,77 +363,38 @@ def test_curl_gets_puts_and_resumes(server, tmp_path, mode):
     assert "kim[FTP] (127.0.0.1) " in log and "curl.bin" in log
 
 
-class CrlfRelay:
-    """Control connections relayed to the server with a carriage return put before each line feed
-    of the replies (which end in a line feed alone): lftp waits five seconds for every such reply.
-    Data connections go to the server directly, from the same address."""
-
-    def __init__(self):
-        self.listener = socket.create_server(("127.0.0.1", 0))
-        self.port = self.listener.getsockname()[1]
-        threading.Thread(target=self._accept, daemon=True).start()
-
-    def _accept(self):
-        while True:
-            try:
-                client, _ = self.listener.accept()
-            except OSError:
-                return
-            upstream = socket.create_connection(("127.0.0.1", CONTROL_PORT), timeout=30)
-            threading.Thread(target=self._pipe, args=(client, upstream, False), daemon=True).start()
-            threading.Thread(target=self._pipe, args=(upstream, client, True), daemon=True).start()
-
-    @staticmethod
-    def _pipe(source, target, add_cr):
-        try:
-            while piece := source.recv(65536):
-                target.sendall(piece.replace(b"\n", b"\r\n") if add_cr else piece)
-        except OSError:
-            pass
-        for sock in (source, target):
-            try:
-                sock.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
-
-    def close(self):
-        self.listener.close()
-
-
-@pytest.fixture(scope="module")
-def relay(server):
-    r = CrlfRelay()
-    yield r
-    r.close()
-
-
-def lftp(relay, passive: bool, *commands_):
+def lftp(passive: bool, *commands_):
     settings = ["set cmd:fail-exit yes", "set net:max-retries 1", "set net:timeout 20", "set ftp:ssl-allow no",
                 f"set ftp:passive-mode {'on' if passive else 'off'}", "set xfer:clobber on"]
     script = "; ".join([*settings, *commands_, "bye"])
-    return subprocess.run(["lftp", "-u", "kim,kimpass", "-p", str(relay.port), "-e", script, "127.0.0.1"],
+    return subprocess.run(["lftp", "-u", "kim,kimpass", "-p", str(CONTROL_PORT), "-e", script, "127.0.0.1"],
                           capture_output=True, timeout=120, stdin=subprocess.DEVNULL)
 
 
 @pytest.mark.skipif(shutil.which("lftp") is None, reason="lftp is not installed")
 @pytest.mark.parametrize("passive", [True, False], ids=["passive", "active"])
-def test_lftp_lists_gets_puts_and_resumes(server, relay, tmp_path, passive):
+def test_lftp_lists_gets_puts_and_resumes(server, tmp_path, passive):
     payload = os.urandom(250_000)
     name = f"lftp_{passive}.bin"
     source = tmp_path / "up.bin"
     source.write_bytes(payload)
     down = tmp_path / "down.bin"
-    put = lftp(relay, passive, "cd music", f"put {source} -o {name}", f"get {name} -o {down}", "cls -1")
+    started = time.monotonic()
+    put = lftp(passive, "cd music", f"put {source} -o {name}", f"get {name} -o {down}", "cls -1")
     assert put.returncode == 0, put.stderr
+    # lftp waits seconds on each reply line that lacks its carriage return.
+    assert time.monotonic() - started < 15, put.stderr
     assert (server / name).read_bytes() == payload
     assert hashlib.sha256(down.read_bytes()).digest() == hashlib.sha256(payload).digest()
     assert name in put.stdout.decode().split()
 
     # A download cut short, continued with get -c.
     down.write_bytes(payload[:90_000])
-    resumed = lftp(relay, passive, "cd music", f"get -c {name} -o {down}")
+    # A listing right after the resume's REST.
+    resumed = lftp(passive, "cd music", f"get -c {name} -o {down}", "cls -1")
     assert resumed.returncode == 0, resumed.stderr
     assert hashlib.sha256(down.read_bytes()).digest() == hashlib.sha256(payload).digest()
+    assert name in resumed.stdout.decode().split()
     (server / name).unlink()
 
 

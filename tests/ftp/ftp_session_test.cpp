@@ -94,29 +94,29 @@ class FtpSessionTest : public ::testing::Test {
 };
 
 TEST_F(FtpSessionTest, LoginAndSequence) {
-  talk({{"PASS pw", "530 Not logged in.\n", U},
-        {"NOOP", "200 Command OK.\n", U},
-        {"XYZ", "530 Not logged in.\n", U},
-        {"USER", "501 Syntax error.\n", U},
-        {"USER kim", "331 User name OK, need password.\n", P},
-        {"USER kim", "503 Bad sequence of commands.\n", U},
-        {"USER kim", "331 User name OK, need password.\n", P},
-        {"PASS wrong", "530 Not logged in.\n", U},
-        {"USER KIM", "331 User name OK, need password.\n", P},
-        {"PASS pw", "230 User logged in, proceed.\n", L},
-        {"PASS pw", "503 Bad sequence of commands.\n", L},
-        {"MYIP", "502 Not support Command.\n", L},
-        {"type i", "501 Syntax error.\n", L},
-        {"TYPE A N", "200 Command OK.\n", L},
-        {"TYPE E", "504 Not support prameter.\n", L},
-        {"SYST", "215 Windows_NT version 5.0\n", L},
-        {"CWD music", "250 Requested file action OK.\n", L},
-        {"USER kim", "331 User name OK, need password.\n", P},
-        {"PASS pw", "230 User logged in, proceed.\n", L},
-        {"PWD", "257 \"/\" is current directory.\n", L},
-        {"REIN", "200 Command OK.\n", U},
-        {"PWD", "530 Not logged in.\n", U},
-        {"QUIT", "221 Closed control connection.\n", U}},
+  talk({{"PASS pw", "530 Not logged in.\r\n", U},
+        {"NOOP", "200 Command OK.\r\n", U},
+        {"XYZ", "530 Not logged in.\r\n", U},
+        {"USER", "501 Syntax error.\r\n", U},
+        {"USER kim", "331 User name OK, need password.\r\n", P},
+        {"USER kim", "503 Bad sequence of commands.\r\n", U},
+        {"USER kim", "331 User name OK, need password.\r\n", P},
+        {"PASS wrong", "530 Not logged in.\r\n", U},
+        {"USER KIM", "331 User name OK, need password.\r\n", P},
+        {"PASS pw", "230 User logged in, proceed.\r\n", L},
+        {"PASS pw", "503 Bad sequence of commands.\r\n", L},
+        {"MYIP", "502 Not support Command.\r\n", L},
+        {"type i", "501 Syntax error.\r\n", L},
+        {"TYPE A N", "200 Command OK.\r\n", L},
+        {"TYPE E", "504 Not support prameter.\r\n", L},
+        {"SYST", "215 Windows_NT version 5.0\r\n", L},
+        {"CWD music", "250 Requested file action OK.\r\n", L},
+        {"USER kim", "331 User name OK, need password.\r\n", P},
+        {"PASS pw", "230 User logged in, proceed.\r\n", L},
+        {"PWD", "257 \"/\" is current directory.\r\n", L},
+        {"REIN", "200 Command OK.\r\n", U},
+        {"PWD", "530 Not logged in.\r\n", U},
+        {"QUIT", "221 Closed control connection.\r\n", U}},
        false);
 }
 
@@ -134,63 +134,63 @@ TEST_F(FtpSessionTest, AccountsThatMayNotLogIn) {
 
 TEST_F(FtpSessionTest, DirectoriesAndPathsThatLeaveTheTree) {
   const sx::FtpSession session = talk({
-      {"PWD", "257 \"/\" is current directory.\n", L},
-      {"CDUP", "250 Requested file action OK.\n", L},
-      {"CWD music/sub", "250 Requested file action OK.\n", L},
-      {"PWD", "257 \"/music/sub\" is current directory.\n", L},
-      {"CWD ../../..", "553 File name not allowed.\n", L},
-      {"RETR ../../../x.txt", "553 File name not allowed.\n", L},
-      {"CWD b.txt", "550 '/music/sub/b.txt' is not Found.\n", L},
-      {"CWD /", "250 Requested file action OK.\n", L},
-      {"CWD nosuch", "553 File name not allowed.\n", L},
-      {"CWD /music", "250 Requested file action OK.\n", L},
-      {"CWD a.txt:stream", "553 File name not allowed.\n", L},
-      {"CWD con", "553 File name not allowed.\n", L},
-      {"CDUP", "250 Requested file action OK.\n", L},
-      {"PWD", "257 \"/\" is current directory.\n", L},
+      {"PWD", "257 \"/\" is current directory.\r\n", L},
+      {"CDUP", "250 Requested file action OK.\r\n", L},
+      {"CWD music/sub", "250 Requested file action OK.\r\n", L},
+      {"PWD", "257 \"/music/sub\" is current directory.\r\n", L},
+      {"CWD ../../..", "553 File name not allowed.\r\n", L},
+      {"RETR ../../../x.txt", "553 File name not allowed.\r\n", L},
+      {"CWD b.txt", "550 '/music/sub/b.txt' is not Found.\r\n", L},
+      {"CWD /", "250 Requested file action OK.\r\n", L},
+      {"CWD nosuch", "553 File name not allowed.\r\n", L},
+      {"CWD /music", "250 Requested file action OK.\r\n", L},
+      {"CWD a.txt:stream", "553 File name not allowed.\r\n", L},
+      {"CWD con", "553 File name not allowed.\r\n", L},
+      {"CDUP", "250 Requested file action OK.\r\n", L},
+      {"PWD", "257 \"/\" is current directory.\r\n", L},
   });
   EXPECT_EQ(session.currentDirectory, "\\");
 }
 
 TEST_F(FtpSessionTest, ChangesNeedAPathInsideAShareAndTheRight) {
   talk({
-      {"STOR x.txt", "553 File name not allowed.\n", L},           // the root holds only shares
-      {"STOR /music", "553 File name not allowed.\n", L},          // a share root is never replaced
-      {"RMD /music", "553 File name not allowed.\n", L},
-      {"RNFR /music", "553 File name not allowed.\n", L},
-      {"MKD /newshare", "553 File name not allowed.\n", L},
-      {"STOR /ro/n.txt", "550 Permission denied.\n", L},
-      {"DELE /ro/c.txt", "550 Permission denied.\n", L},
-      {"MKD /ro/d", "550 Permission denied.\n", L},
-      {"MDTM 20240102030405 /ro/c.txt", "550 Permission denied.\n", L},
-      {"STOR /music/sub", "550 '/music/sub' is not Found.\n", L},  // a folder is not a file
-      {"STOR /music/nosuch/n.txt", "550 '/music/nosuch/n.txt' is not Found.\n", L},
+      {"STOR x.txt", "553 File name not allowed.\r\n", L},           // the root holds only shares
+      {"STOR /music", "553 File name not allowed.\r\n", L},          // a share root is never replaced
+      {"RMD /music", "553 File name not allowed.\r\n", L},
+      {"RNFR /music", "553 File name not allowed.\r\n", L},
+      {"MKD /newshare", "553 File name not allowed.\r\n", L},
+      {"STOR /ro/n.txt", "550 Permission denied.\r\n", L},
+      {"DELE /ro/c.txt", "550 Permission denied.\r\n", L},
+      {"MKD /ro/d", "550 Permission denied.\r\n", L},
+      {"MDTM 20240102030405 /ro/c.txt", "550 Permission denied.\r\n", L},
+      {"STOR /music/sub", "550 '/music/sub' is not Found.\r\n", L},  // a folder is not a file
+      {"STOR /music/nosuch/n.txt", "550 '/music/nosuch/n.txt' is not Found.\r\n", L},
       {"STOR /music/n.txt", "", L},
-      {"REST 5000000000", "350 Requested file action pending further information.\n", S},
+      {"REST 5000000000", "350 Requested file action pending further information.\r\n", S},
       {"RETR /music/a.txt", "", L},
-      {"REST 12x", "501 Syntax error.\n", L},
-      {"REST 7", "350 Requested file action pending further information.\n", S},
-      {"LIST", "503 Bad sequence of commands.\n", L},
+      {"REST 12x", "501 Syntax error.\r\n", L},
+      {"REST 7", "350 Requested file action pending further information.\r\n", S},
+      {"LIST", "", L},  // a listing drops the offset and runs
       {"LIST -la", "", L},
-      {"RETR /music/sub", "550 '/music/sub' is not Found.\n", L},
-      {"NLST /music/a.txt", "550 '/music/a.txt' is not Found.\n", L},
+      {"RETR /music/sub", "550 '/music/sub' is not Found.\r\n", L},
+      {"NLST /music/a.txt", "550 '/music/a.txt' is not Found.\r\n", L},
   });
   EXPECT_EQ(sx::pathKindOf(root_ + "\\music\\n.txt"), sx::PathKind::Absent);  // the server creates it
 }
 
 TEST_F(FtpSessionTest, FileCommands) {
   talk({
-      {"CWD music", "250 Requested file action OK.\n", L},
-      {"SIZE a.txt", "213 5\n", L},
-      {"SIZE nosuch.txt", "550 '/music/nosuch.txt' is not Found.\n", L},
-      {"MDTM 20240102030405 a.txt", "250 Requested file action OK.\n", L},
-      {"MDTM a.txt", "213 20240102030405\n", L},
-      {"MKD new", "257 \"/music/new\" created.\n", L},
-      {"MKD new", "550 '/music/new' is not Found.\n", L},
-      {"RMD new", "250 Requested file action OK.\n", L},
-      {"RMD sub", "250 Requested file action OK.\n", L},  // with the delete-files right, contents too
-      {"DELE a.txt", "250 Requested file action OK.\n", L},
-      {"DELE a.txt", "550 '/music/a.txt' is not Found.\n", L},
+      {"CWD music", "250 Requested file action OK.\r\n", L},
+      {"SIZE a.txt", "213 5\r\n", L},
+      {"SIZE nosuch.txt", "550 '/music/nosuch.txt' is not Found.\r\n", L},
+      {"MDTM 20240102030405 a.txt", "250 Requested file action OK.\r\n", L},
+      {"MDTM a.txt", "213 20240102030405\r\n", L},
+      {"MKD new", "257 \"/music/new\" created.\r\n", L},
+      {"MKD new", "550 '/music/new' is not Found.\r\n", L},
+      {"RMD new", "250 Requested file action OK.\r\n", L},
+      {"RMD sub", "250 Requested file action OK.\r\n", L},  // with the delete-files right, contents too
+      {"DELE a.txt", "250 Requested file action OK.\r\n", L},
+      {"DELE a.txt", "550 '/music/a.txt' is not Found.\r\n", L},
   });
   EXPECT_EQ(sx::pathKindOf(root_ + "\\music\\sub"), sx::PathKind::Absent);
   EXPECT_EQ(sx::pathKindOf(root_ + "\\music\\a.txt"), sx::PathKind::Absent);
@@ -199,18 +199,18 @@ TEST_F(FtpSessionTest, FileCommands) {
 TEST_F(FtpSessionTest, Renames) {
   sx::testing::writeBytes(root_ + "\\music\\taken.txt", "t");
   talk({
-      {"RNFR /music/nosuch", "550 '/music/nosuch' is not Found.\n", L},
-      {"RNTO /music/x", "503 Bad sequence of commands.\n", L},
-      {"RNFR /music/a.txt", "350 Requested file action pending further information.\n", R},
-      {"NOOP", "200 Command OK.\n", R},
-      {"PWD", "503 Bad sequence of commands.\n", L},
-      {"RNFR /music/a.txt", "350 Requested file action pending further information.\n", R},
-      {"RNTO /ro/a.txt", "550 Permission denied.\n", R},  // no upload right on the target
-      {"RNTO /music/taken.txt", "550 '/music/a.txt' cannot Rename.\n", L},  // never replaces
-      {"RNFR /music/a.txt", "350 Requested file action pending further information.\n", R},
-      {"RNTO /music/sub/moved.txt", "250 Requested file action OK.\n", L},
-      {"RNFR /ro/c.txt", "350 Requested file action pending further information.\n", R},
-      {"RNTO /music/c.txt", "550 Permission denied.\n", R},  // the source's share may not delete
+      {"RNFR /music/nosuch", "550 '/music/nosuch' is not Found.\r\n", L},
+      {"RNTO /music/x", "503 Bad sequence of commands.\r\n", L},
+      {"RNFR /music/a.txt", "350 Requested file action pending further information.\r\n", R},
+      {"NOOP", "200 Command OK.\r\n", R},
+      {"PWD", "503 Bad sequence of commands.\r\n", L},
+      {"RNFR /music/a.txt", "350 Requested file action pending further information.\r\n", R},
+      {"RNTO /ro/a.txt", "550 Permission denied.\r\n", R},  // no upload right on the target
+      {"RNTO /music/taken.txt", "550 '/music/a.txt' cannot Rename.\r\n", L},  // never replaces
+      {"RNFR /music/a.txt", "350 Requested file action pending further information.\r\n", R},
+      {"RNTO /music/sub/moved.txt", "250 Requested file action OK.\r\n", L},
+      {"RNFR /ro/c.txt", "350 Requested file action pending further information.\r\n", R},
+      {"RNTO /music/c.txt", "550 Permission denied.\r\n", R},  // the source's share may not delete
   });
   EXPECT_EQ(sx::testing::readBytes(root_ + "\\music\\sub\\moved.txt"), "hello");
   EXPECT_EQ(sx::testing::readBytes(root_ + "\\music\\taken.txt"), "t");
@@ -252,17 +252,80 @@ TEST_F(FtpSessionTest, TransfersAndDataPorts) {
     std::string reply;
     int port;
   } ports[] = {
-      {"PORT 127,0,0,1,4,1", false, "200 Command OK.\n", 1025},
-      {"PORT 10,0,0,9,0,21", false, "200 Command OK.\n", 21},  // the host part is never used
-      {"PORT 127,0,0,1,0,0", false, "501 Syntax error.\n", 21},
-      {"PORT 127,0,0,1,256,1", false, "501 Syntax error.\n", 21},
-      {"PORT 127,0,0,1,4", false, "501 Syntax error.\n", 21},
-      {"PORT 127,0,0,1,4,1", true, "425 Can't open data connection.\n", 21},
+      {"PORT 127,0,0,1,4,1", false, "200 Command OK.\r\n", 1025},
+      {"PORT 10,0,0,9,0,21", false, "200 Command OK.\r\n", 21},  // the host part is never used
+      {"PORT 127,0,0,1,0,0", false, "501 Syntax error.\r\n", 21},
+      {"PORT 127,0,0,1,256,1", false, "501 Syntax error.\r\n", 21},
+      {"PORT 127,0,0,1,4", false, "501 Syntax error.\r\n", 21},
+      {"PORT 127,0,0,1,4,1", true, "425 Can't open data connection.\r\n", 21},
   };
   for (const auto& p : ports) {
     session.passiveOpen = p.passive;
     EXPECT_EQ(sx::executeFtpLine(session, context_, p.line).reply, p.reply) << p.line;
     EXPECT_EQ(session.activePort, p.port) << p.line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// REST waits for the next RETR, STOR or APPE through the commands that set a transfer up; any
+// other command drops it (a client's "get -c" then "ls").
+TEST_F(FtpSessionTest, ARestartOffsetLastsOnlyUntilTheNextOtherCommand) {
+  const struct {
+    std::vector<const char*> lines;  // the last one is checked
+    FtpAction action;
+    int64_t offset;  // after the last line
+  } cases[] = {
+      {{"REST 5", "RETR /music/a.txt"}, FtpAction::Transfer, 5},
+      {{"REST 5", "TYPE I", "PASV", "RETR /music/a.txt"}, FtpAction::Transfer, 5},
+      {{"REST 5", "APPE /music/a.txt"}, FtpAction::Transfer, 5},
+      {{"REST 5", "LIST"}, FtpAction::Transfer, 0},
+      {{"REST 5", "NLST /music"}, FtpAction::Transfer, 0},
+      {{"REST 5", "CWD /music"}, FtpAction::None, 0},
+      {{"REST 5", "SIZE /music/a.txt"}, FtpAction::None, 0},
+      {{"REST 5", "REST 9"}, FtpAction::None, 9},
+      {{"REST 5", "XYZ"}, FtpAction::None, 0},
+  };
+  for (const auto& c : cases) {
+    sx::FtpSession session;
+    session.user = "kim";
+    session.state = FtpState::LoggedIn;
+    sx::FtpStep step;
+    for (const char* line : c.lines) step = sx::executeFtpLine(session, context_, line);
+    EXPECT_EQ(step.action, c.action) << c.lines.back();
+    EXPECT_EQ(session.restartOffset, c.offset) << c.lines.back();
+    // The transfer reads the offset, then ends it.
+    EXPECT_EQ(session.state == FtpState::RestartGiven, c.offset != 0) << c.lines.back();
+  }
+}
+
+// After PASV the client may already have connected for a command that gets no transfer (MLSD,
+// a listing of a missing folder): the listener goes with that connection, so the next PASV and
+// transfer use a fresh one.
+TEST_F(FtpSessionTest, ADataCommandWithoutATransferDropsThePassiveListener) {
+  const struct {
+    const char* line;
+    FtpAction action;
+    const char* reply;
+  } cases[] = {
+      {"MLSD", FtpAction::DropPassive, "502 Not support Command.\r\n"},
+      {"LIST /nosuch", FtpAction::DropPassive, "553 File name not allowed.\r\n"},
+      {"RETR /music/nosuch.txt", FtpAction::DropPassive, "550 '/music/nosuch.txt' is not Found.\r\n"},
+      {"LIST /music", FtpAction::Transfer, ""},
+      {"NOOP", FtpAction::None, "200 Command OK.\r\n"},
+      {"CWD /nosuch", FtpAction::None, "553 File name not allowed.\r\n"},
+  };
+  for (const auto& c : cases) {
+    sx::FtpSession session;
+    session.user = "kim";
+    session.state = FtpState::LoggedIn;
+    session.passiveOpen = true;
+    const sx::FtpStep step = sx::executeFtpLine(session, context_, c.line);
+    EXPECT_EQ(step.action, c.action) << c.line;
+    EXPECT_EQ(step.reply, c.reply) << c.line;
+    EXPECT_EQ(session.passiveOpen, c.action != FtpAction::DropPassive) << c.line;
   }
 }
 
