@@ -29,6 +29,7 @@ const Entry kTable[kFtpCommandCount] = {
     {"RETR", kSetUp}, {"STOR", kSetUp},
     {"APPE", kSetUp},    {"REST", kLoggedIn}, {"DELE", kLoggedIn}, {"RNFR", kLoggedIn},
     {"RNTO", bit(FtpState::AwaitingRenameTarget)}, {"SIZE", kLoggedIn}, {"MDTM", kLoggedIn},
+    {"OPTS", kLoggedIn},
 };
 
 // The first character of each of the first two words.

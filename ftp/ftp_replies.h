@@ -8,7 +8,7 @@ namespace sx {
 
 constexpr std::string_view kFtpOpening = "150 Openning data connection.\r\n";
 constexpr std::string_view kFtpOk = "200 Command OK.\r\n";
-constexpr std::string_view kFtpFeatures = "211-Extensions supported:\r\n REST STREAM\r\n MDTM\r\n SIZE\r\n211 End\r\n";
+constexpr std::string_view kFtpFeatures = "211-Extensions supported:\r\n REST STREAM\r\n MDTM\r\n SIZE\r\n UTF8\r\n211 End\r\n";
 constexpr std::string_view kFtpHelp =
     "214-Commands recognized:\r\n NOOP QUIT REIN SYST FEAT HELP USER PASS\r\n MODE TYPE STRU PASV PORT PWD  CWD  CDUP\r\n"
     " MKD  RMD  NLST LIST RETR STOR APPE REST\r\n DELE RNFR RNTO SIZE MDTM MYIP\r\n214 End\r\n";

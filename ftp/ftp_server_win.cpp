@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "ftp/ftp_connections.h"
 #include "ftp/ftp_listing.h"
+#include "ftp/ftp_names.h"
 #include "ftp/ftp_replies.h"
 #include "ftp/ftp_session.h"
 #include "ftp/ftp_settings.h"
@@ -135,7 +136,14 @@ FtpTransferEnd Transfer::carry(WinSocket& data, FtpCommand command) {
   switch (command) {
     case FtpCommand::Nlst:
     case FtpCommand::List: {
-      const FtpEntries entries = [this](const std::function<bool(const FolderEntry&)>& visit) {
+      const FtpEntries entries = [this](const std::function<bool(const FolderEntry&)>& listed) {
+        // A session with UTF-8 names reads the CP949 names of the folder in UTF-8.
+        auto visit = [this, &listed](const FolderEntry& entry) {
+          if (!c_.session.utf8Names) return listed(entry);
+          FolderEntry named = entry;
+          named.name = ftpNameToUtf8(entry.name);
+          return listed(named);
+        };
         if (!c_.session.target.empty()) {
           listFolder(c_.session.target, visit);
           return;

@@ -2,8 +2,11 @@
 
 #include <optional>
 
+#include "core/cp949.h"
 #include "core/files.h"
 #include "core/fsys.h"
+#include "core/strings.h"
+#include "ftp/ftp_names.h"
 #include "ftp/ftp_paths.h"
 #include "ftp/ftp_replies.h"
 #include "serving/password_hash.h"
@@ -95,6 +98,7 @@ class Executor {
   FtpStep renameTo(std::string_view argument);
   FtpStep size(std::string_view argument);
   FtpStep modificationTime(std::string_view argument);
+  FtpStep options(std::string_view argument);
 
   FtpSession& s_;
   const FtpContext& c_;
@@ -221,6 +225,22 @@ FtpStep Executor::modificationTime(std::string_view argument) {
   return reply(ftpTimeReply(local.year, local.month, local.day, local.hour, local.minute, local.second));
 }
 
+// OPTS UTF8 ON or OFF; the names of files stay CP949, the session converts them.
+FtpStep Executor::options(std::string_view argument) {
+  const size_t gap = argument.find_first_of(" \t");
+  const std::string_view option = argument.substr(0, gap);
+  const std::string_view value = gap == std::string_view::npos ? std::string_view() : trimmed(argument.substr(gap));
+  if (!equalsNoCase(option, "UTF8") && !equalsNoCase(option, "UTF-8")) return reply(kFtpBadParameter);
+  if (value.empty() || equalsNoCase(value, "ON")) {
+    s_.utf8Names = true;
+  } else if (equalsNoCase(value, "OFF")) {
+    s_.utf8Names = false;
+  } else {
+    return reply(kFtpSyntaxError);
+  }
+  return reply(kFtpOk);
+}
+
 FtpStep Executor::run(FtpCommand command, const std::string& argument) {
   switch (command) {
     case FtpCommand::Noop: return reply(kFtpOk);
@@ -279,6 +299,7 @@ FtpStep Executor::run(FtpCommand command, const std::string& argument) {
     case FtpCommand::Rnto: return renameTo(argument);
     case FtpCommand::Size: return size(argument);
     case FtpCommand::Mdtm: return modificationTime(argument);
+    case FtpCommand::Opts: return options(argument);
     case FtpCommand::Unknown: break;
   }
   return reply(kFtpNotSupported);
@@ -305,13 +326,18 @@ FtpStep executeFtpLine(FtpSession& session, const FtpContext& context, std::stri
     session.restartOffset = 0;
   }
   FtpStep step;
+  std::optional<std::string> argument = split->argument;
+  if (session.utf8Names) argument = ftpNameFromUtf8(split->argument);
   if (!ftpAccepts(command, session.state)) {
     const FtpRefusal refusal = refuseFtpCommand(command, session.state);
     session.state = refusal.next;
     step = reply(refusal.reply);
+  } else if (!argument) {
+    step = reply(kFtpNameNotAllowed);  // not UTF-8, or a name CP949 cannot hold
   } else {
-    step = Executor(session, context).run(command, split->argument);
+    step = Executor(session, context).run(command, *argument);
   }
+  if (session.utf8Names) step.reply = ftpNameToUtf8(step.reply);
   // A data command that gets no transfer may already have its connection queued on the passive
   // listener; dropping the listener discards it, so the next transfer never takes that one.
   if (session.passiveOpen && step.action == FtpAction::None && takesDataConnection(command)) {

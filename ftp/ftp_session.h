@@ -25,6 +25,7 @@ struct FtpSession {
   int64_t restartOffset = 0;
   int activePort = 0;                     // from PORT; 0 until given
   bool passiveOpen = false;               // the server has a passive listener for it
+  bool utf8Names = false;                 // OPTS UTF8 ON: names go both ways in UTF-8
 };
 
 enum class FtpAction {

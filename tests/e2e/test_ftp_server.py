@@ -143,7 +143,7 @@ def test_conversation_has_exact_replies(server):
         (b"CWD music", b"250 Requested file action OK.\r\n"),
         (b"PWD", b"257 \"/music\" is current directory.\r\n"),
         (b"CWD /", b"250 Requested file action OK.\r\n"),
-        (b"FEAT", b"211-Extensions supported:\r\n REST STREAM\r\n MDTM\r\n SIZE\r\n211 End\r\n"),
+        (b"FEAT", b"211-Extensions supported:\r\n REST STREAM\r\n MDTM\r\n SIZE\r\n UTF8\r\n211 End\r\n"),
         (b"QUIT", b"221 Closed control connection.\r\n"),
     ]
     sock = connect_raw()
@@ -368,7 +368,34 @@ def lftp(passive: bool, *commands_):
                 f"set ftp:passive-mode {'on' if passive else 'off'}", "set xfer:clobber on"]
     script = "; ".join([*settings, *commands_, "bye"])
     return subprocess.run(["lftp", "-u", "kim,kimpass", "-p", str(CONTROL_PORT), "-e", script, "127.0.0.1"],
-                          capture_output=True, timeout=120, stdin=subprocess.DEVNULL)
+                          capture_output=True, timeout=120, stdin=subprocess.DEVNULL,
+                          env=dict(os.environ, LC_ALL="C.UTF-8"))
+
+
+# FEAT offers UTF8: lftp (no charset set) and ftplib turn it on and reach a Korean folder; a name
+# CP949 cannot hold is refused.
+def test_utf8_names_after_opts(server):
+    folder = server / "가요"
+    folder.mkdir()
+    (folder / "봄날.mp3").write_bytes(b"spring")
+    try:
+        if shutil.which("lftp"):
+            listed = lftp(True, "cd music/가요", "cls -1")
+            assert listed.returncode == 0, listed.stderr
+            assert listed.stdout.decode().split() == ["봄날.mp3"]
+        ftp = ftplib.FTP(encoding="utf-8")
+        ftp.connect("127.0.0.1", CONTROL_PORT, timeout=20)
+        with ftp:
+            ftp.login("kim", "kimpass")
+            assert ftp.sendcmd("OPTS UTF8 ON") == "200 Command OK."
+            assert ftp.nlst("/music/가요") == ["봄날.mp3"]
+            got = io.BytesIO()
+            ftp.retrbinary("RETR /music/가요/봄날.mp3", got.write)
+            assert got.getvalue() == b"spring"
+            with pytest.raises(ftplib.error_perm, match="^553"):
+                ftp.mkd("/music/\u0e01")
+    finally:
+        shutil.rmtree(folder)
 
 
 @pytest.mark.skipif(shutil.which("lftp") is None, reason="lftp is not installed")

@@ -15,7 +15,9 @@ using sx::FtpState;
 TEST(FtpCommands, TableOrderAndWords) {
   EXPECT_EQ(sx::ftpCommandWord(FtpCommand::Noop), "NOOP");
   EXPECT_EQ(sx::ftpCommandWord(FtpCommand::Mdtm), "MDTM");
-  EXPECT_EQ(static_cast<int>(FtpCommand::Mdtm), sx::kFtpCommandCount - 1);
+  EXPECT_EQ(static_cast<int>(FtpCommand::Mdtm), 28);
+  EXPECT_EQ(sx::ftpCommandWord(FtpCommand::Opts), "OPTS");  // after the commands of old
+  EXPECT_EQ(static_cast<int>(FtpCommand::Opts), sx::kFtpCommandCount - 1);
   EXPECT_EQ(sx::ftpCommandOf("list"), FtpCommand::List);
   EXPECT_EQ(sx::ftpCommandOf("Retr"), FtpCommand::Retr);
   EXPECT_EQ(sx::ftpCommandOf("MYIP"), FtpCommand::Unknown);  // named by HELP, not a command

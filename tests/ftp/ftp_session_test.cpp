@@ -7,6 +7,7 @@
 
 #include "core/files.h"
 #include "core/fsys.h"
+#include "ftp/ftp_replies.h"
 #include "serving/password_hash.h"
 #include "serving/user_store.h"
 #include "tests/support/temp_tree.h"
@@ -20,7 +21,7 @@ constexpr int L = 1;  // logged in
 constexpr int U = 0, P = 2, R = 3, S = 4;
 
 struct Step {
-  const char* line;
+  std::string line;
   std::string reply;  // exact bytes; "" when the server forms it (PASV) or nothing is sent
   int state;
 };
@@ -327,6 +328,32 @@ TEST_F(FtpSessionTest, ADataCommandWithoutATransferDropsThePassiveListener) {
     EXPECT_EQ(step.reply, c.reply) << c.line;
     EXPECT_EQ(session.passiveOpen, c.action != FtpAction::DropPassive) << c.line;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// OPTS UTF8 ON: the session's paths arrive and leave in UTF-8 while the folders keep their CP949
+// names; a name CP949 cannot hold, or one that is not UTF-8, is refused.
+TEST_F(FtpSessionTest, Utf8NamesAreConvertedAtTheConnection) {
+  ASSERT_TRUE(sx::createFolder(root_ + "\\music\\가요"));
+  const std::string korean = utf8(u8"가요");
+  talk({
+      {"FEAT", std::string(sx::kFtpFeatures), L},
+      {"CWD /music/" + korean, "553 File name not allowed.\r\n", L},  // UTF-8 is not CP949 by default
+      {"OPTS UTF8 ON", "200 Command OK.\r\n", L},
+      {"CWD /music/" + korean, "250 Requested file action OK.\r\n", L},
+      {"PWD", "257 \"/music/" + korean + "\" is current directory.\r\n", L},
+      {"CWD /music/가요", "553 File name not allowed.\r\n", L},  // CP949 bytes are not UTF-8
+      {"MKD " + utf8(u8"\u0e01"), "553 File name not allowed.\r\n", L},  // no such character in CP949
+      {"OPTS UTF8 OFF", "200 Command OK.\r\n", L},
+      {"PWD", "257 \"/music/가요\" is current directory.\r\n", L},
+      {"OPTS MODE Z", "504 Not support prameter.\r\n", L},
+  });
+  EXPECT_NE(std::string(sx::kFtpFeatures).find("\r\n UTF8\r\n"), std::string::npos);
 }
 
 }  // namespace
