@@ -28,6 +28,10 @@ std::string ftpPassiveReply(const unsigned char address[4], int port) {
                       address[3], (port >> 8) & 0xFF, port & 0xFF);
 }
 
+std::string ftpExtendedPassiveReply(int port) {
+  return "229 Entering Extended Passive Mode (|||" + std::to_string(port) + "|).\r\n";
+}
+
 std::string ftpCreatedReply(std::string_view displayPath) { return quoted("257 \"", displayPath, "\" created.\r\n"); }
 
 std::string ftpCurrentDirectoryReply(std::string_view displayPath) {

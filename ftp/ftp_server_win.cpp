@@ -218,6 +218,10 @@ bool executeLine(FtpConnection& c, WinSocket& control, SessionHold& registered, 
         return true;
       }
       c.session.passiveOpen = true;
+      if (step.transfer == FtpCommand::Epsv) {
+        sendControl(control, ftpExtendedPassiveReply(c.dataPort));
+        return true;
+      }
       const uint32_t address = passiveAddress(control);
       const unsigned char* octets = reinterpret_cast<const unsigned char*>(&address);
       sendControl(control, ftpPassiveReply(octets, c.dataPort));

@@ -269,7 +269,12 @@ FtpStep Executor::run(FtpCommand command, const std::string& argument) {
     case FtpCommand::Mode: return reply(ftpModeReply(argument));
     case FtpCommand::Type: return reply(ftpTypeReply(argument));
     case FtpCommand::Stru: return reply(ftpStructureReply(argument));
-    case FtpCommand::Pasv: return reply("", FtpAction::OpenPassive);
+    case FtpCommand::Pasv: return FtpStep{std::string(), FtpAction::OpenPassive, FtpCommand::Pasv};
+    case FtpCommand::Epsv:
+      // Only IPv4; "EPSV ALL" promises no PORT or PASV, which changes nothing here.
+      if (equalsNoCase(argument, "ALL")) return reply(kFtpOk);
+      if (!argument.empty() && argument != "1") return reply(kFtpOnlyIpv4);
+      return FtpStep{std::string(), FtpAction::OpenPassive, FtpCommand::Epsv};
     case FtpCommand::Port: {
       if (s_.passiveOpen) return reply(kFtpNoDataConnection);
       const std::optional<int> port = parseFtpPort(argument);

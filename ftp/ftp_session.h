@@ -31,7 +31,7 @@ struct FtpSession {
 enum class FtpAction {
   None,
   Close,         // after the reply
-  OpenPassive,   // open the passive listener if there is none, then answer 227 or 425
+  OpenPassive,   // open the passive listener if there is none, then answer 227 (229 for EPSV) or 425
   DropPassive,   // close the passive listener, then send the reply
   Transfer,      // run the data transfer of FtpStep::transfer on FtpSession::target
 };
@@ -39,7 +39,7 @@ enum class FtpAction {
 struct FtpStep {
   std::string reply;  // empty: nothing to send yet
   FtpAction action = FtpAction::None;
-  FtpCommand transfer = FtpCommand::Unknown;  // NLST, LIST, RETR, STOR or APPE
+  FtpCommand transfer = FtpCommand::Unknown;  // NLST, LIST, RETR, STOR or APPE; PASV or EPSV
 };
 
 struct FtpContext {

@@ -143,7 +143,7 @@ def test_conversation_has_exact_replies(server):
         (b"CWD music", b"250 Requested file action OK.\r\n"),
         (b"PWD", b"257 \"/music\" is current directory.\r\n"),
         (b"CWD /", b"250 Requested file action OK.\r\n"),
-        (b"FEAT", b"211-Extensions supported:\r\n REST STREAM\r\n MDTM\r\n SIZE\r\n UTF8\r\n211 End\r\n"),
+        (b"FEAT", b"211-Extensions supported:\r\n REST STREAM\r\n MDTM\r\n SIZE\r\n UTF8\r\n EPSV\r\n211 End\r\n"),
         (b"QUIT", b"221 Closed control connection.\r\n"),
     ]
     sock = connect_raw()
@@ -309,6 +309,26 @@ def test_a_refused_data_command_leaves_no_stale_connection(server):
         sock.sendall(b"NOOP\r\n")
         assert read_reply(sock) == b"200 Command OK.\r\n"
     (server / "two.txt").unlink()
+
+
+def test_epsv_opens_the_passive_port(server):
+    (server / "three.txt").write_bytes(b"3")
+    sock = connect_raw()
+    with sock:
+        raw_login(sock)
+        sock.sendall(b"EPSV\r\n")
+        reply = read_reply(sock).decode()
+        assert reply.startswith("229 Entering Extended Passive Mode (|||") and reply.endswith("|).\r\n"), reply
+        port = int(reply.split("|||")[1].split("|")[0])
+        sock.sendall(b"NLST /music\r\n")
+        with socket.create_connection(("127.0.0.1", port), timeout=10) as data:
+            assert read_reply(sock) == b"150 Openning data connection.\r\n"
+            assert b"three.txt" in read_all(data)
+        assert read_reply(sock) == b"226 Closed data connection.\r\n"
+    if shutil.which("lftp"):
+        listed = lftp(True, "set ftp:prefer-epsv yes", "cls -1 music")
+        assert listed.returncode == 0 and "three.txt" in listed.stdout.decode(), listed.stderr
+    (server / "three.txt").unlink()
 
 
 def test_a_client_that_never_reads_gets_the_time_out(server):

@@ -17,7 +17,8 @@ TEST(FtpCommands, TableOrderAndWords) {
   EXPECT_EQ(sx::ftpCommandWord(FtpCommand::Mdtm), "MDTM");
   EXPECT_EQ(static_cast<int>(FtpCommand::Mdtm), 28);
   EXPECT_EQ(sx::ftpCommandWord(FtpCommand::Opts), "OPTS");  // after the commands of old
-  EXPECT_EQ(static_cast<int>(FtpCommand::Opts), sx::kFtpCommandCount - 1);
+  EXPECT_EQ(static_cast<int>(FtpCommand::Opts), 29);
+  EXPECT_EQ(static_cast<int>(FtpCommand::Epsv), sx::kFtpCommandCount - 1);
   EXPECT_EQ(sx::ftpCommandOf("list"), FtpCommand::List);
   EXPECT_EQ(sx::ftpCommandOf("Retr"), FtpCommand::Retr);
   EXPECT_EQ(sx::ftpCommandOf("MYIP"), FtpCommand::Unknown);  // named by HELP, not a command
@@ -169,6 +170,7 @@ TEST(FtpReplies, ValuesAndGreeting) {
   EXPECT_EQ(sx::ftpTimeReply(2026, 1, 2, 3, 4, 5), "213 20260102030405\r\n");
   const unsigned char address[4] = {127, 0, 0, 1};
   EXPECT_EQ(sx::ftpPassiveReply(address, 721), "227 Entering Passive Mode (127,0,0,1,2,209).\r\n");
+  EXPECT_EQ(sx::ftpExtendedPassiveReply(40721), "229 Entering Extended Passive Mode (|||40721|).\r\n");
   EXPECT_EQ(sx::ftpNotFoundReply("/Music/%s%n"), "550 '/Music/%s%n' is not Found.\r\n");
   EXPECT_EQ(sx::ftpCurrentDirectoryReply("/"), "257 \"/\" is current directory.\r\n");
   EXPECT_EQ(sx::ftpFileErrorReply(sx::FtpFileError::Create, "D:\\up\\a.mp3"), "551 Create error 'D:\\up\\a.mp3'.\r\n");

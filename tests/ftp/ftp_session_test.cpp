@@ -227,7 +227,11 @@ TEST_F(FtpSessionTest, TransfersAndDataPorts) {
     FtpAction action;
     sx::FtpCommand transfer;
   } cases[] = {
-      {"PASV", FtpAction::OpenPassive, sx::FtpCommand::Unknown},
+      {"PASV", FtpAction::OpenPassive, sx::FtpCommand::Pasv},
+      {"EPSV", FtpAction::OpenPassive, sx::FtpCommand::Epsv},
+      {"EPSV 1", FtpAction::OpenPassive, sx::FtpCommand::Epsv},
+      {"EPSV 2", FtpAction::None, sx::FtpCommand::Unknown},
+      {"EPSV ALL", FtpAction::None, sx::FtpCommand::Unknown},
       {"LIST /music", FtpAction::Transfer, sx::FtpCommand::List},
       {"RETR /music/a.txt", FtpAction::Transfer, sx::FtpCommand::Retr},
       {"APPE /music/a.txt", FtpAction::Transfer, sx::FtpCommand::Appe},
