@@ -29,7 +29,7 @@ const Entry kTable[kFtpCommandCount] = {
     {"RETR", kSetUp}, {"STOR", kSetUp},
     {"APPE", kSetUp},    {"REST", kLoggedIn}, {"DELE", kLoggedIn}, {"RNFR", kLoggedIn},
     {"RNTO", bit(FtpState::AwaitingRenameTarget)}, {"SIZE", kLoggedIn}, {"MDTM", kLoggedIn},
-    {"OPTS", kLoggedIn}, {"EPSV", kSetUp},
+    {"OPTS", kLoggedIn}, {"EPSV", kSetUp},    {"MLSD", kLoggedIn}, {"MLST", kLoggedIn},
 };
 
 // The first character of each of the first two words.

@@ -32,6 +32,10 @@ std::string ftpExtendedPassiveReply(int port) {
   return "229 Entering Extended Passive Mode (|||" + std::to_string(port) + "|).\r\n";
 }
 
+std::string ftpFactsReply(std::string_view facts, std::string_view displayPath) {
+  return quoted("250-Listing ", displayPath, "\r\n ") + std::string(facts) + std::string(displayPath) + "\r\n250 End\r\n";
+}
+
 std::string ftpCreatedReply(std::string_view displayPath) { return quoted("257 \"", displayPath, "\" created.\r\n"); }
 
 std::string ftpCurrentDirectoryReply(std::string_view displayPath) {

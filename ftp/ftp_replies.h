@@ -8,7 +8,7 @@ namespace sx {
 
 constexpr std::string_view kFtpOpening = "150 Openning data connection.\r\n";
 constexpr std::string_view kFtpOk = "200 Command OK.\r\n";
-constexpr std::string_view kFtpFeatures = "211-Extensions supported:\r\n REST STREAM\r\n MDTM\r\n SIZE\r\n UTF8\r\n EPSV\r\n211 End\r\n";
+constexpr std::string_view kFtpFeatures = "211-Extensions supported:\r\n REST STREAM\r\n MDTM\r\n SIZE\r\n UTF8\r\n EPSV\r\n MLST type*;size*;modify*;\r\n211 End\r\n";
 constexpr std::string_view kFtpHelp =
     "214-Commands recognized:\r\n NOOP QUIT REIN SYST FEAT HELP USER PASS\r\n MODE TYPE STRU PASV PORT PWD  CWD  CDUP\r\n"
     " MKD  RMD  NLST LIST RETR STOR APPE REST\r\n DELE RNFR RNTO SIZE MDTM MYIP\r\n214 End\r\n";
@@ -42,6 +42,8 @@ std::string ftpPassiveReply(const unsigned char address[4], int port);
 std::string ftpExtendedPassiveReply(int port);  // 229, the client connects to the control address
 constexpr std::string_view kFtpOnlyIpv4 = "522 Network protocol not supported, use (1).\r\n";
 std::string ftpCreatedReply(std::string_view displayPath);
+// MLST: "250-Listing path", the facts and the path, "250 End".
+std::string ftpFactsReply(std::string_view facts, std::string_view displayPath);
 std::string ftpCurrentDirectoryReply(std::string_view displayPath);
 std::string ftpNotFoundReply(std::string_view displayPath);
 std::string ftpCannotRenameReply(std::string_view displayPath);

@@ -135,7 +135,8 @@ FtpTransferEnd Transfer::carry(WinSocket& data, FtpCommand command) {
   const int64_t restart = session.state == FtpState::RestartGiven ? session.restartOffset : -1;
   switch (command) {
     case FtpCommand::Nlst:
-    case FtpCommand::List: {
+    case FtpCommand::List:
+    case FtpCommand::Mlsd: {
       const FtpEntries entries = [this](const std::function<bool(const FolderEntry&)>& listed) {
         // A session with UTF-8 names reads the CP949 names of the folder in UTF-8.
         auto visit = [this, &listed](const FolderEntry& entry) {
@@ -152,6 +153,7 @@ FtpTransferEnd Transfer::carry(WinSocket& data, FtpCommand command) {
         for (int i = 0; programUsers().ftpShareEntry(c_.session.user, i, entry); ++i)
           if (!visit(entry)) break;
       };
+      if (command == FtpCommand::Mlsd) return sendFtpFacts(data, meter_, entries);
       return sendFtpListing(data, meter_, entries, command == FtpCommand::Nlst);
     }
     case FtpCommand::Retr: {

@@ -6,6 +6,7 @@
 #include "core/files.h"
 #include "core/fsys.h"
 #include "core/strings.h"
+#include "ftp/ftp_listing.h"
 #include "ftp/ftp_names.h"
 #include "ftp/ftp_paths.h"
 #include "ftp/ftp_replies.h"
@@ -62,6 +63,7 @@ bool takesDataConnection(FtpCommand command) {
   switch (command) {
     case FtpCommand::Nlst:
     case FtpCommand::List:
+    case FtpCommand::Mlsd:
     case FtpCommand::Retr:
     case FtpCommand::Stor:
     case FtpCommand::Appe:
@@ -99,6 +101,7 @@ class Executor {
   FtpStep size(std::string_view argument);
   FtpStep modificationTime(std::string_view argument);
   FtpStep options(std::string_view argument);
+  FtpStep facts(std::string_view argument);
 
   FtpSession& s_;
   const FtpContext& c_;
@@ -137,6 +140,7 @@ FtpStep Executor::transfer(FtpCommand command, std::string_view argument) {
   switch (command) {
     case FtpCommand::Nlst:
     case FtpCommand::List:
+    case FtpCommand::Mlsd:
       if (t->kind != PathKind::Folder) return reply(ftpNotFoundReply(t->display()));
       if ((t->rights & kFtpViewFolders) == 0) return reply(kFtpPermissionDenied);
       return step;
@@ -225,6 +229,23 @@ FtpStep Executor::modificationTime(std::string_view argument) {
   return reply(ftpTimeReply(local.year, local.month, local.day, local.hour, local.minute, local.second));
 }
 
+// MLST: the facts of one file or folder on the control connection.
+FtpStep Executor::facts(std::string_view argument) {
+  std::optional<FtpTarget> t = target(argument);
+  if (!t) return reply(kFtpNameNotAllowed);
+  if (t->kind == PathKind::Absent) return reply(ftpNotFoundReply(t->display()));
+  if (t->physical.empty()) return reply(ftpFactsReply("type=dir; ", t->display()));  // the list of shares
+  FolderEntry entry;
+  entry.isFolder = t->kind == PathKind::Folder;
+  if (!fileWriteTime(t->physical, entry.writeTime)) return reply(ftpNotFoundReply(t->display()));
+  if (!entry.isFolder) {
+    File file;
+    if (!file.open(t->physical, File::Mode::Read) || (entry.size = file.size()) < 0)
+      return reply(ftpNotFoundReply(t->display()));
+  }
+  return reply(ftpFactsReply(ftpFacts(entry), t->display()));
+}
+
 // OPTS UTF8 ON or OFF; the names of files stay CP949, the session converts them.
 FtpStep Executor::options(std::string_view argument) {
   const size_t gap = argument.find_first_of(" \t");
@@ -289,9 +310,11 @@ FtpStep Executor::run(FtpCommand command, const std::string& argument) {
     case FtpCommand::Rmd: return removeFolderCommand(argument);
     case FtpCommand::Nlst:
     case FtpCommand::List:
+    case FtpCommand::Mlsd:
     case FtpCommand::Retr:
     case FtpCommand::Stor:
     case FtpCommand::Appe: return transfer(command, argument);
+    case FtpCommand::Mlst: return facts(argument);
     case FtpCommand::Rest: {
       const std::optional<int64_t> offset = parseOffset(argument);
       if (!offset) return reply(kFtpSyntaxError);

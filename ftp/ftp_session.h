@@ -39,7 +39,7 @@ enum class FtpAction {
 struct FtpStep {
   std::string reply;  // empty: nothing to send yet
   FtpAction action = FtpAction::None;
-  FtpCommand transfer = FtpCommand::Unknown;  // NLST, LIST, RETR, STOR or APPE; PASV or EPSV
+  FtpCommand transfer = FtpCommand::Unknown;  // NLST, LIST, MLSD, RETR, STOR or APPE; PASV or EPSV
 };
 
 struct FtpContext {

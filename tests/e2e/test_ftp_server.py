@@ -143,7 +143,7 @@ def test_conversation_has_exact_replies(server):
         (b"CWD music", b"250 Requested file action OK.\r\n"),
         (b"PWD", b"257 \"/music\" is current directory.\r\n"),
         (b"CWD /", b"250 Requested file action OK.\r\n"),
-        (b"FEAT", b"211-Extensions supported:\r\n REST STREAM\r\n MDTM\r\n SIZE\r\n UTF8\r\n EPSV\r\n211 End\r\n"),
+        (b"FEAT", b"211-Extensions supported:\r\n REST STREAM\r\n MDTM\r\n SIZE\r\n UTF8\r\n EPSV\r\n MLST type*;size*;modify*;\r\n211 End\r\n"),
         (b"QUIT", b"221 Closed control connection.\r\n"),
     ]
     sock = connect_raw()
@@ -293,11 +293,17 @@ def test_a_refused_data_command_leaves_no_stale_connection(server):
     sock = connect_raw()
     with sock:
         raw_login(sock)
-        # A client connects for a listing this server does not offer.
+        # A client connects for a command that gets no transfer: one this server does not know,
+        # then a listing of a file.
         port = passive_port(sock)
         stale = socket.create_connection(("127.0.0.1", port), timeout=10)
-        sock.sendall(b"MLSD /music\r\n")
+        sock.sendall(b"XMLS /music\r\n")
         assert read_reply(sock) == b"502 Not support Command.\r\n"
+        stale.close()
+        port = passive_port(sock)
+        stale = socket.create_connection(("127.0.0.1", port), timeout=10)
+        sock.sendall(b"MLSD /music/two.txt\r\n")
+        assert read_reply(sock) == b"550 '/music/two.txt' is not Found.\r\n"
         stale.close()
         sock.settimeout(10)
         port = passive_port(sock)
@@ -328,6 +334,10 @@ def test_epsv_opens_the_passive_port(server):
     if shutil.which("lftp"):
         listed = lftp(True, "set ftp:prefer-epsv yes", "cls -1 music")
         assert listed.returncode == 0 and "three.txt" in listed.stdout.decode(), listed.stderr
+    with login() as ftp:  # MLSD and MLST with their facts
+        facts = dict(ftp.mlsd("/music"))["three.txt"]
+        assert facts["type"] == "file" and facts["size"] == "1" and len(facts["modify"]) == 14, facts
+        assert ftp.sendcmd("MLST /music/three.txt").startswith("250-Listing /music/three.txt\n type=file;size=1;")
     (server / "three.txt").unlink()
 
 

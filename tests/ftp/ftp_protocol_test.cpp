@@ -18,7 +18,9 @@ TEST(FtpCommands, TableOrderAndWords) {
   EXPECT_EQ(static_cast<int>(FtpCommand::Mdtm), 28);
   EXPECT_EQ(sx::ftpCommandWord(FtpCommand::Opts), "OPTS");  // after the commands of old
   EXPECT_EQ(static_cast<int>(FtpCommand::Opts), 29);
-  EXPECT_EQ(static_cast<int>(FtpCommand::Epsv), sx::kFtpCommandCount - 1);
+  EXPECT_EQ(static_cast<int>(FtpCommand::Epsv), 30);
+  EXPECT_EQ(sx::ftpCommandOf("mlsd"), FtpCommand::Mlsd);
+  EXPECT_EQ(static_cast<int>(FtpCommand::Mlst), sx::kFtpCommandCount - 1);
   EXPECT_EQ(sx::ftpCommandOf("list"), FtpCommand::List);
   EXPECT_EQ(sx::ftpCommandOf("Retr"), FtpCommand::Retr);
   EXPECT_EQ(sx::ftpCommandOf("MYIP"), FtpCommand::Unknown);  // named by HELP, not a command
@@ -215,6 +217,20 @@ TEST(FtpListing, WindowsLayout) {
   file.attributes = sx::kAttrHidden;
   EXPECT_FALSE(sx::ftpListShows(file));
   EXPECT_EQ(sx::ftpNameLine(file), "a b.mp3\n");
+}
+
+// MLSD's facts: the time in UTC, a size for files only.
+TEST(FtpListing, MachineFacts) {
+  sx::FolderEntry file;
+  file.name = "a b.mp3";
+  file.size = 5000000000ll;
+  file.writeTime = 134117966450000000ull;  // 2026-01-02 03:04:05 UTC
+  sx::FolderEntry folder = file;
+  folder.name = "가요";
+  folder.isFolder = true;
+  EXPECT_EQ(sx::ftpFactsLine(file), "type=file;size=5000000000;modify=20260102030405; a b.mp3\r\n");
+  EXPECT_EQ(sx::ftpFactsLine(folder), "type=dir;modify=20260102030405; 가요\r\n");
+  EXPECT_EQ(sx::ftpFactsReply("type=dir; ", "/"), "250-Listing /\r\n type=dir; /\r\n250 End\r\n");
 }
 
 }  // namespace

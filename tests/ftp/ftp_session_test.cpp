@@ -306,8 +306,8 @@ TEST_F(FtpSessionTest, ARestartOffsetLastsOnlyUntilTheNextOtherCommand) {
   }
 }
 
-// After PASV the client may already have connected for a command that gets no transfer (MLSD,
-// a listing of a missing folder): the listener goes with that connection, so the next PASV and
+// After PASV the client may already have connected for a command that gets no transfer (a word
+// this server does not know, a listing of a missing folder): the listener goes with that connection, so the next PASV and
 // transfer use a fresh one.
 TEST_F(FtpSessionTest, ADataCommandWithoutATransferDropsThePassiveListener) {
   const struct {
@@ -315,7 +315,8 @@ TEST_F(FtpSessionTest, ADataCommandWithoutATransferDropsThePassiveListener) {
     FtpAction action;
     const char* reply;
   } cases[] = {
-      {"MLSD", FtpAction::DropPassive, "502 Not support Command.\r\n"},
+      {"XMLS", FtpAction::DropPassive, "502 Not support Command.\r\n"},
+      {"MLSD /music/a.txt", FtpAction::DropPassive, "550 '/music/a.txt' is not Found.\r\n"},
       {"LIST /nosuch", FtpAction::DropPassive, "553 File name not allowed.\r\n"},
       {"RETR /music/nosuch.txt", FtpAction::DropPassive, "550 '/music/nosuch.txt' is not Found.\r\n"},
       {"LIST /music", FtpAction::Transfer, ""},
@@ -358,6 +359,29 @@ TEST_F(FtpSessionTest, Utf8NamesAreConvertedAtTheConnection) {
       {"OPTS MODE Z", "504 Not support prameter.\r\n", L},
   });
   EXPECT_NE(std::string(sx::kFtpFeatures).find("\r\n UTF8\r\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FtpSessionTest, MachineListings) {
+  sx::FtpSession session;
+  session.user = "kim";
+  session.state = FtpState::LoggedIn;
+  const std::string file = sx::executeFtpLine(session, context_, "MLST /music/a.txt").reply;
+  EXPECT_EQ(file.rfind("250-Listing /music/a.txt\r\n type=file;size=5;modify=", 0), 0u) << file;
+  const std::string tail = "; /music/a.txt\r\n250 End\r\n";
+  EXPECT_EQ(file.substr(file.size() - tail.size()), tail) << file;
+  const std::string folder = sx::executeFtpLine(session, context_, "MLST /music/sub").reply;
+  EXPECT_EQ(folder.rfind("250-Listing /music/sub\r\n type=dir;modify=", 0), 0u) << folder;
+  EXPECT_EQ(sx::executeFtpLine(session, context_, "MLST /").reply, "250-Listing /\r\n type=dir; /\r\n250 End\r\n");
+  EXPECT_EQ(sx::executeFtpLine(session, context_, "MLST /music/nosuch").reply, "550 '/music/nosuch' is not Found.\r\n");
+
+  sx::FtpStep listed = sx::executeFtpLine(session, context_, "MLSD /music");
+  EXPECT_EQ(listed.action, FtpAction::Transfer);
+  EXPECT_EQ(listed.transfer, sx::FtpCommand::Mlsd);
+  EXPECT_EQ(sx::executeFtpLine(session, context_, "MLSD /music/a.txt").reply, "550 '/music/a.txt' is not Found.\r\n");
 }
 
 }  // namespace
