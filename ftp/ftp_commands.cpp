@@ -10,6 +10,8 @@ namespace {
 constexpr uint8_t kAll = 0x1F;
 constexpr uint8_t bit(FtpState state) { return static_cast<uint8_t>(1u << static_cast<int>(state)); }
 constexpr uint8_t kLoggedIn = bit(FtpState::LoggedIn);
+// After REST: the transfers it is for and the commands that set a transfer up keep the offset.
+constexpr uint8_t kSetUp = static_cast<uint8_t>(kLoggedIn | bit(FtpState::RestartGiven));
 
 struct Entry {
   const char* word;
@@ -21,13 +23,13 @@ const Entry kTable[kFtpCommandCount] = {
     {"NOOP", kAll},      {"QUIT", kAll},      {"REIN", kAll},      {"SYST", kAll},      {"FEAT", kAll},
     {"HELP", kAll},      {"USER", static_cast<uint8_t>(bit(FtpState::AwaitingUser) | kLoggedIn)},
     {"PASS", bit(FtpState::AwaitingPassword)},
-    {"MODE", kLoggedIn}, {"TYPE", kLoggedIn}, {"STRU", kLoggedIn}, {"PASV", kLoggedIn}, {"PORT", kLoggedIn},
+    {"MODE", kSetUp},    {"TYPE", kSetUp},    {"STRU", kSetUp},    {"PASV", kSetUp},    {"PORT", kSetUp},
     {"PWD", kLoggedIn},  {"CWD", kLoggedIn},  {"CDUP", kLoggedIn}, {"MKD", kLoggedIn},  {"RMD", kLoggedIn},
     {"NLST", kLoggedIn}, {"LIST", kLoggedIn},
-    {"RETR", static_cast<uint8_t>(kLoggedIn | bit(FtpState::RestartGiven))},
-    {"STOR", static_cast<uint8_t>(kLoggedIn | bit(FtpState::RestartGiven))},
-    {"APPE", kLoggedIn}, {"REST", kLoggedIn}, {"DELE", kLoggedIn}, {"RNFR", kLoggedIn},
+    {"RETR", kSetUp}, {"STOR", kSetUp},
+    {"APPE", kSetUp},    {"REST", kLoggedIn}, {"DELE", kLoggedIn}, {"RNFR", kLoggedIn},
     {"RNTO", bit(FtpState::AwaitingRenameTarget)}, {"SIZE", kLoggedIn}, {"MDTM", kLoggedIn},
+    {"OPTS", kLoggedIn}, {"EPSV", kSetUp},    {"MLSD", kLoggedIn}, {"MLST", kLoggedIn},
 };
 
 // The first character of each of the first two words.

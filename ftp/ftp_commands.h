@@ -18,11 +18,11 @@ enum class FtpState : uint8_t {
 
 enum class FtpCommand : uint8_t {
   Noop, Quit, Rein, Syst, Feat, Help, User, Pass, Mode, Type, Stru, Pasv, Port, Pwd, Cwd, Cdup, Mkd, Rmd,
-  Nlst, List, Retr, Stor, Appe, Rest, Dele, Rnfr, Rnto, Size, Mdtm,
+  Nlst, List, Retr, Stor, Appe, Rest, Dele, Rnfr, Rnto, Size, Mdtm, Opts, Epsv, Mlsd, Mlst,
   Unknown = 255,
 };
 
-constexpr int kFtpCommandCount = 29;
+constexpr int kFtpCommandCount = 33;
 
 // The table's word for a command ("NOOP" ...); "" for Unknown.
 std::string_view ftpCommandWord(FtpCommand command);

@@ -16,6 +16,14 @@ std::string ftpListLine(const FolderEntry& entry, const CalendarTime& local) {
   return line + size + " " + entry.name + "\n";
 }
 
+std::string ftpFacts(const FolderEntry& entry) {
+  const CalendarTime utc = calendarOfFileTime(entry.writeTime);
+  const std::string modify = formatString(40, "modify=%04d%02d%02d%02d%02d%02d;", utc.year, utc.month, utc.day,
+                                          utc.hour, utc.minute, utc.second);
+  if (entry.isFolder) return "type=dir;" + modify + " ";
+  return "type=file;size=" + std::to_string(entry.size) + ";" + modify + " ";
+}
+
 bool ftpListShows(const FolderEntry& entry) { return (entry.attributes & (kAttrHidden | kAttrSystem)) == 0; }
 
 }  // namespace sx

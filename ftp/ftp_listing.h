@@ -1,4 +1,5 @@
-// The lines of FTP listings: NLST gives names, LIST the layout clients parse as a Windows listing.
+// The lines of FTP listings: NLST gives names, LIST the layout clients parse as a Windows listing,
+// MLSD the facts of each entry.
 #pragma once
 #include <string>
 
@@ -12,5 +13,8 @@ std::string ftpListLine(const FolderEntry& entry, const CalendarTime& local);
 // LIST passes over hidden and system entries; NLST lists them too.
 bool ftpListShows(const FolderEntry& entry);
 inline std::string ftpNameLine(const FolderEntry& entry) { return entry.name + "\n"; }
+// MLSD and MLST: "type=file;size=5;modify=20260102030405; " (time UTC), then the name.
+std::string ftpFacts(const FolderEntry& entry);
+inline std::string ftpFactsLine(const FolderEntry& entry) { return ftpFacts(entry) + entry.name + "\r\n"; }
 
 }  // namespace sx

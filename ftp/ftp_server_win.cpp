@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "ftp/ftp_connections.h"
 #include "ftp/ftp_listing.h"
+#include "ftp/ftp_names.h"
 #include "ftp/ftp_replies.h"
 #include "ftp/ftp_session.h"
 #include "ftp/ftp_settings.h"
@@ -134,8 +135,16 @@ FtpTransferEnd Transfer::carry(WinSocket& data, FtpCommand command) {
   const int64_t restart = session.state == FtpState::RestartGiven ? session.restartOffset : -1;
   switch (command) {
     case FtpCommand::Nlst:
-    case FtpCommand::List: {
-      const FtpEntries entries = [this](const std::function<bool(const FolderEntry&)>& visit) {
+    case FtpCommand::List:
+    case FtpCommand::Mlsd: {
+      const FtpEntries entries = [this](const std::function<bool(const FolderEntry&)>& listed) {
+        // A session with UTF-8 names reads the CP949 names of the folder in UTF-8.
+        auto visit = [this, &listed](const FolderEntry& entry) {
+          if (!c_.session.utf8Names) return listed(entry);
+          FolderEntry named = entry;
+          named.name = ftpNameToUtf8(entry.name);
+          return listed(named);
+        };
         if (!c_.session.target.empty()) {
           listFolder(c_.session.target, visit);
           return;
@@ -144,6 +153,7 @@ FtpTransferEnd Transfer::carry(WinSocket& data, FtpCommand command) {
         for (int i = 0; programUsers().ftpShareEntry(c_.session.user, i, entry); ++i)
           if (!visit(entry)) break;
       };
+      if (command == FtpCommand::Mlsd) return sendFtpFacts(data, meter_, entries);
       return sendFtpListing(data, meter_, entries, command == FtpCommand::Nlst);
     }
     case FtpCommand::Retr: {
@@ -210,6 +220,10 @@ bool executeLine(FtpConnection& c, WinSocket& control, SessionHold& registered, 
         return true;
       }
       c.session.passiveOpen = true;
+      if (step.transfer == FtpCommand::Epsv) {
+        sendControl(control, ftpExtendedPassiveReply(c.dataPort));
+        return true;
+      }
       const uint32_t address = passiveAddress(control);
       const unsigned char* octets = reinterpret_cast<const unsigned char*>(&address);
       sendControl(control, ftpPassiveReply(octets, c.dataPort));

@@ -2,8 +2,12 @@
 
 #include <optional>
 
+#include "core/cp949.h"
 #include "core/files.h"
 #include "core/fsys.h"
+#include "core/strings.h"
+#include "ftp/ftp_listing.h"
+#include "ftp/ftp_names.h"
 #include "ftp/ftp_paths.h"
 #include "ftp/ftp_replies.h"
 #include "serving/password_hash.h"
@@ -53,6 +57,21 @@ std::optional<int64_t> parseOffset(std::string_view text) {
   return value;
 }
 
+// The transfer commands, and words this server does not know, which clients send after PASV
+// for a listing of their own (MLSD).
+bool takesDataConnection(FtpCommand command) {
+  switch (command) {
+    case FtpCommand::Nlst:
+    case FtpCommand::List:
+    case FtpCommand::Mlsd:
+    case FtpCommand::Retr:
+    case FtpCommand::Stor:
+    case FtpCommand::Appe:
+    case FtpCommand::Unknown: return true;
+    default: return false;
+  }
+}
+
 FtpStep reply(std::string_view text, FtpAction action = FtpAction::None) { return FtpStep{std::string(text), action}; }
 
 class Executor {
@@ -81,6 +100,8 @@ class Executor {
   FtpStep renameTo(std::string_view argument);
   FtpStep size(std::string_view argument);
   FtpStep modificationTime(std::string_view argument);
+  FtpStep options(std::string_view argument);
+  FtpStep facts(std::string_view argument);
 
   FtpSession& s_;
   const FtpContext& c_;
@@ -119,6 +140,7 @@ FtpStep Executor::transfer(FtpCommand command, std::string_view argument) {
   switch (command) {
     case FtpCommand::Nlst:
     case FtpCommand::List:
+    case FtpCommand::Mlsd:
       if (t->kind != PathKind::Folder) return reply(ftpNotFoundReply(t->display()));
       if ((t->rights & kFtpViewFolders) == 0) return reply(kFtpPermissionDenied);
       return step;
@@ -207,6 +229,39 @@ FtpStep Executor::modificationTime(std::string_view argument) {
   return reply(ftpTimeReply(local.year, local.month, local.day, local.hour, local.minute, local.second));
 }
 
+// MLST: the facts of one file or folder on the control connection.
+FtpStep Executor::facts(std::string_view argument) {
+  std::optional<FtpTarget> t = target(argument);
+  if (!t) return reply(kFtpNameNotAllowed);
+  if (t->kind == PathKind::Absent) return reply(ftpNotFoundReply(t->display()));
+  if (t->physical.empty()) return reply(ftpFactsReply("type=dir; ", t->display()));  // the list of shares
+  FolderEntry entry;
+  entry.isFolder = t->kind == PathKind::Folder;
+  if (!fileWriteTime(t->physical, entry.writeTime)) return reply(ftpNotFoundReply(t->display()));
+  if (!entry.isFolder) {
+    File file;
+    if (!file.open(t->physical, File::Mode::Read) || (entry.size = file.size()) < 0)
+      return reply(ftpNotFoundReply(t->display()));
+  }
+  return reply(ftpFactsReply(ftpFacts(entry), t->display()));
+}
+
+// OPTS UTF8 ON or OFF; the names of files stay CP949, the session converts them.
+FtpStep Executor::options(std::string_view argument) {
+  const size_t gap = argument.find_first_of(" \t");
+  const std::string_view option = argument.substr(0, gap);
+  const std::string_view value = gap == std::string_view::npos ? std::string_view() : trimmed(argument.substr(gap));
+  if (!equalsNoCase(option, "UTF8") && !equalsNoCase(option, "UTF-8")) return reply(kFtpBadParameter);
+  if (value.empty() || equalsNoCase(value, "ON")) {
+    s_.utf8Names = true;
+  } else if (equalsNoCase(value, "OFF")) {
+    s_.utf8Names = false;
+  } else {
+    return reply(kFtpSyntaxError);
+  }
+  return reply(kFtpOk);
+}
+
 FtpStep Executor::run(FtpCommand command, const std::string& argument) {
   switch (command) {
     case FtpCommand::Noop: return reply(kFtpOk);
@@ -235,7 +290,12 @@ FtpStep Executor::run(FtpCommand command, const std::string& argument) {
     case FtpCommand::Mode: return reply(ftpModeReply(argument));
     case FtpCommand::Type: return reply(ftpTypeReply(argument));
     case FtpCommand::Stru: return reply(ftpStructureReply(argument));
-    case FtpCommand::Pasv: return reply("", FtpAction::OpenPassive);
+    case FtpCommand::Pasv: return FtpStep{std::string(), FtpAction::OpenPassive, FtpCommand::Pasv};
+    case FtpCommand::Epsv:
+      // Only IPv4; "EPSV ALL" promises no PORT or PASV, which changes nothing here.
+      if (equalsNoCase(argument, "ALL")) return reply(kFtpOk);
+      if (!argument.empty() && argument != "1") return reply(kFtpOnlyIpv4);
+      return FtpStep{std::string(), FtpAction::OpenPassive, FtpCommand::Epsv};
     case FtpCommand::Port: {
       if (s_.passiveOpen) return reply(kFtpNoDataConnection);
       const std::optional<int> port = parseFtpPort(argument);
@@ -250,9 +310,11 @@ FtpStep Executor::run(FtpCommand command, const std::string& argument) {
     case FtpCommand::Rmd: return removeFolderCommand(argument);
     case FtpCommand::Nlst:
     case FtpCommand::List:
+    case FtpCommand::Mlsd:
     case FtpCommand::Retr:
     case FtpCommand::Stor:
     case FtpCommand::Appe: return transfer(command, argument);
+    case FtpCommand::Mlst: return facts(argument);
     case FtpCommand::Rest: {
       const std::optional<int64_t> offset = parseOffset(argument);
       if (!offset) return reply(kFtpSyntaxError);
@@ -265,6 +327,7 @@ FtpStep Executor::run(FtpCommand command, const std::string& argument) {
     case FtpCommand::Rnto: return renameTo(argument);
     case FtpCommand::Size: return size(argument);
     case FtpCommand::Mdtm: return modificationTime(argument);
+    case FtpCommand::Opts: return options(argument);
     case FtpCommand::Unknown: break;
   }
   return reply(kFtpNotSupported);
@@ -285,12 +348,32 @@ FtpStep executeFtpLine(FtpSession& session, const FtpContext& context, std::stri
   if (!split) return {};
   const FtpCommand command = ftpCommandOf(split->word);
   session.command = command;
+  // A restart offset waits only for its transfer (and the commands that set one up); any other
+  // command drops it and runs as usual.
+  if (session.state == FtpState::RestartGiven && !ftpAccepts(command, FtpState::RestartGiven)) {
+    session.state = FtpState::LoggedIn;
+    session.restartOffset = 0;
+  }
+  FtpStep step;
+  std::optional<std::string> argument = split->argument;
+  if (session.utf8Names) argument = ftpNameFromUtf8(split->argument);
   if (!ftpAccepts(command, session.state)) {
     const FtpRefusal refusal = refuseFtpCommand(command, session.state);
     session.state = refusal.next;
-    return reply(refusal.reply);
+    step = reply(refusal.reply);
+  } else if (!argument) {
+    step = reply(kFtpNameNotAllowed);  // not UTF-8, or a name CP949 cannot hold
+  } else {
+    step = Executor(session, context).run(command, *argument);
   }
-  return Executor(session, context).run(command, split->argument);
+  if (session.utf8Names) step.reply = ftpNameToUtf8(step.reply);
+  // A data command that gets no transfer may already have its connection queued on the passive
+  // listener; dropping the listener discards it, so the next transfer never takes that one.
+  if (session.passiveOpen && step.action == FtpAction::None && takesDataConnection(command)) {
+    step.action = FtpAction::DropPassive;
+    session.passiveOpen = false;
+  }
+  return step;
 }
 
 void endFtpTransfer(FtpSession& session) {

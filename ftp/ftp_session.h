@@ -25,12 +25,13 @@ struct FtpSession {
   int64_t restartOffset = 0;
   int activePort = 0;                     // from PORT; 0 until given
   bool passiveOpen = false;               // the server has a passive listener for it
+  bool utf8Names = false;                 // OPTS UTF8 ON: names go both ways in UTF-8
 };
 
 enum class FtpAction {
   None,
   Close,         // after the reply
-  OpenPassive,   // open the passive listener if there is none, then answer 227 or 425
+  OpenPassive,   // open the passive listener if there is none, then answer 227 (229 for EPSV) or 425
   DropPassive,   // close the passive listener, then send the reply
   Transfer,      // run the data transfer of FtpStep::transfer on FtpSession::target
 };
@@ -38,7 +39,7 @@ enum class FtpAction {
 struct FtpStep {
   std::string reply;  // empty: nothing to send yet
   FtpAction action = FtpAction::None;
-  FtpCommand transfer = FtpCommand::Unknown;  // NLST, LIST, RETR, STOR or APPE
+  FtpCommand transfer = FtpCommand::Unknown;  // NLST, LIST, MLSD, RETR, STOR or APPE; PASV or EPSV
 };
 
 struct FtpContext {

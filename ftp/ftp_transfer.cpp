@@ -53,6 +53,23 @@ class Measure {
 }  // namespace
 
 FtpTransferEnd sendFtpListing(SocketStream& stream, FtpMeter& meter, const FtpEntries& entries, bool names) {
+  return sendFtpLines(stream, meter, entries, [names](const FolderEntry& entry) {
+    if (names) return ftpNameLine(entry);
+    if (!ftpListShows(entry)) return std::string();
+    CalendarTime local;
+    if (!localCalendarTime(entry.writeTime, local)) local = calendarOfFileTime(entry.writeTime);
+    return ftpListLine(entry, local);
+  });
+}
+
+FtpTransferEnd sendFtpFacts(SocketStream& stream, FtpMeter& meter, const FtpEntries& entries) {
+  return sendFtpLines(stream, meter, entries, [](const FolderEntry& entry) {
+    return ftpListShows(entry) ? ftpFactsLine(entry) : std::string();
+  });
+}
+
+FtpTransferEnd sendFtpLines(SocketStream& stream, FtpMeter& meter, const FtpEntries& entries,
+                            const std::function<std::string(const FolderEntry&)>& lineOf) {
   std::string text;
   StreamEnd end = StreamEnd::Done;
   auto flush = [&] {
@@ -62,15 +79,8 @@ FtpTransferEnd sendFtpListing(SocketStream& stream, FtpMeter& meter, const FtpEn
     return end == StreamEnd::Done;
   };
   auto add = [&](const FolderEntry& entry) {
-    if (!names && !ftpListShows(entry)) return true;
-    std::string line;
-    if (names) {
-      line = ftpNameLine(entry);
-    } else {
-      CalendarTime local;
-      if (!localCalendarTime(entry.writeTime, local)) local = calendarOfFileTime(entry.writeTime);
-      line = ftpListLine(entry, local);
-    }
+    const std::string line = lineOf(entry);
+    if (line.empty()) return true;
     if (text.size() + line.size() > kFtpListPiece && !flush()) return false;
     text += line;
     return true;

@@ -33,6 +33,11 @@ using FtpEntries = std::function<void(const std::function<bool(const FolderEntry
 
 // NLST (names) or LIST lines of entries.
 FtpTransferEnd sendFtpListing(SocketStream& stream, FtpMeter& meter, const FtpEntries& entries, bool names);
+// MLSD: the facts line of each entry LIST shows.
+FtpTransferEnd sendFtpFacts(SocketStream& stream, FtpMeter& meter, const FtpEntries& entries);
+// Each entry's line ("" passes over it), sent in bounded pieces.
+FtpTransferEnd sendFtpLines(SocketStream& stream, FtpMeter& meter, const FtpEntries& entries,
+                            const std::function<std::string(const FolderEntry&)>& lineOf);
 // RETR of path from offset (a REST offset; negative: the whole file).
 FtpTransferEnd sendFtpFile(SocketStream& stream, FtpMeter& meter, const std::string& path, int64_t offset);
 // STOR (written over from a REST offset, or created anew when offset is negative) or APPE.

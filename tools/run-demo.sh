@@ -6,10 +6,14 @@
 # adds it to the settings as the group "기본검색" and builds its catalogue beside the settings, so
 # that search has something to find; later runs keep both.
 # Remove build/demo to start again from the first-run settings.
+# With --prepare it makes the profile and prints the addresses without starting the program;
+# SX_DEMO_DIR names another folder for the profile.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
-demo=$build/demo
+demo=${SX_DEMO_DIR:-$build/demo}
+prepare_only=0
+[ "${1:-}" = "--prepare" ] && prepare_only=1
 exe=$build/win/sonarix.exe
 cli=$build/win/sonarix-cli.exe
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=${WINEDEBUG:--all}
@@ -29,16 +33,32 @@ if [ ! -f "$demo/sonarix.INI" ]; then
     'ProbeAddress1=127.0.0.1' 'ProbeAddress2=127.0.0.1' 'ProbeAddress3=127.0.0.1' 'ProbeAddress4=127.0.0.1' \
     'ViewStartLogHelp=1' 'SearchAsYouType=1' >"$demo/sonarix.INI"
   # The HTTP and FTP servers on free ports of 127.0.0.1 only, with one demo account (web listing,
-  # play and download of the sample group); nothing listens beyond this machine. Any player (mpv,
-  # VLC) may stream the served play lists, not Winamp alone.
-  ports=$(/usr/bin/python3 -c 'import socket
-def free():
+  # play and download of the sample group; FTP with the sample music to list and download and a
+  # folder to upload to); nothing listens beyond this machine. Any player (mpv, VLC) may stream
+  # the served play lists, not Winamp alone. The FTP control port is followed by its ten data
+  # ports (one per connection), all free.
+  ports=$(/usr/bin/python3 -c 'import random, socket
+def free(port=0):
     with socket.socket() as s:
-        s.bind(("127.0.0.1", 0)); return s.getsockname()[1]
-print(free(), free())')
+        try:
+            s.bind(("127.0.0.1", port))
+        except OSError:
+            return 0
+        return s.getsockname()[1]
+http = free()
+while True:
+    ftp = random.randint(20000, 60000)
+    if http not in range(ftp, ftp + 11) and all(free(p) for p in range(ftp, ftp + 11)):
+        break
+print(http, ftp)')
   set -- $ports
+  mkdir -p "$demo/music" "$demo/upload"
+  stamp=$(date '+%Y %-m %-d %-H %-M %-S')
   printf '%s\r\n' 'SupportHttpFg=1' "UploadPortNo=$1" 'ServerBindAddress=127.0.0.1' "FtpCtrlPortNo=$2" \
-    "FtpStartDataPortNo=$(($2 + 1))" 'AnyPlayerFg=1' '[RegistUserList]' '0=demo demo 131 0 -1 0 0 0 0 0 기본검색|데모 계정' '1=' |
+    "FtpStartDataPortNo=$(($2 + 1))" 'MaxFtpConnQty=10' 'AnyPlayerFg=1' '[RegistUserList]' \
+    '0=demo demo 195 0 -1 0 0 0 0 0 기본검색|데모 계정' '0_0=' \
+    "0_FTP0=9 $stamp|music|$(winepath -w "$demo/music")" \
+    "0_FTP1=27 $stamp|upload|$(winepath -w "$demo/upload")" '0_FTP2=' '1=' |
     iconv -f utf-8 -t cp949 >>"$demo/sonarix.INI"
   # The account's password is stored hashed, as the program stores every password.
   wine "$build/win/users_tool.exe" "$(winepath -w "$demo/sonarix.INI")" resave >/dev/null 2>&1 ||
@@ -65,6 +85,12 @@ port=$(sed -n 's/^UploadPortNo=\([0-9]*\).*/\1/p' sonarix.INI | head -n1)
 if [ -n "$port" ] && grep -q '^SupportHttpFg=1' sonarix.INI; then
   echo "The HTTP server of the demo: http://127.0.0.1:$port/ (account demo, password demo; loopback only)"
 fi
+ftp_port=$(sed -n 's/^FtpCtrlPortNo=\([0-9]*\).*/\1/p' sonarix.INI | head -n1)
+if [ -n "$ftp_port" ] && grep -q '^0_FTP0=' sonarix.INI; then
+  echo "The FTP server of the demo: ftp://127.0.0.1:$ftp_port/ (account demo, password demo; folders music and upload)"
+  echo "    lftp -u demo,demo -p $ftp_port 127.0.0.1"
+fi
+[ "$prepare_only" = 1 ] && exit 0
 
 if [ -n "${DISPLAY:-}" ]; then
   # One instance per prefix (DupExecSonarix=0): a start while one runs only brings that window to

@@ -87,3 +87,65 @@ def test_refresh_of_the_unchanged_samples_reuses_them(built):
     assert code == 0, (out, err)
     assert b"analysed=0" in out and b"reused-folders=4" in out, out
     assert built["listed"].read_bytes() == before
+
+
+@pytest.fixture(scope="module")
+def demo_program(tmp_path_factory):
+    """The demo profile as `make run` makes it (in a folder of its own), with the program running
+    on it; yields the profile folder and the FTP port it printed."""
+    import re
+    import subprocess
+
+    import commands
+    import gui
+
+    gui.require_display()
+    folder = tmp_path_factory.mktemp("demo_run") / "demo"
+    env = dict(gui.wine_env(), SX_DEMO_DIR=str(folder))
+    made = subprocess.run([str(mf.REPO / "tools" / "run-demo.sh"), "--prepare"], env=env, capture_output=True,
+                          timeout=600)
+    assert made.returncode == 0, made.stderr
+    printed = made.stdout.decode()
+    found = re.search(r"ftp://127\.0\.0\.1:(\d+)/ \(account demo, password demo", printed)
+    assert found and "http://127.0.0.1:" in printed, printed
+    ini = folder / "sonarix.INI"
+    ini.write_bytes(ini.read_bytes().replace(b"ViewStartLogHelp=1", b"ViewStartLogHelp=0"))
+    program = gui.start_program(folder / "sonarix.exe", cwd=folder)
+    try:
+        hwnd = gui.wait_window("SonarixPlayToWinAmp", timeout=30, pid=program.pid)
+        yield folder, int(found.group(1))
+        gui.click(hwnd, commands.CLOSE_BUTTON)
+        assert program.wait_exit(timeout=30) == 0
+    finally:
+        program.kill()
+
+
+# The demo account reaches the sample music (list and download, no upload) and an upload folder.
+def test_the_demo_account_lists_downloads_and_uploads_over_ftp(demo_program):
+    import ftplib
+    import io
+    import time
+
+    folder, port = demo_program
+    ftp = ftplib.FTP(encoding="cp949")  # the greeting and the names as the server sends them
+    deadline = time.monotonic() + 20
+    while True:
+        try:
+            ftp.connect("127.0.0.1", port, timeout=20)
+            break
+        except OSError:
+            assert time.monotonic() < deadline
+            time.sleep(0.5)
+    with ftp:
+        ftp.login("demo", "demo")
+        assert sorted(ftp.nlst("/")) == ["music", "upload"]
+        assert {p.name for p in (folder / "music").iterdir() if p.is_dir()} <= set(ftp.nlst("/music"))
+        sample = sorted((folder / "music").rglob("*.mp3"))[0]
+        remote = "/" + sample.relative_to(folder).as_posix()
+        got = io.BytesIO()
+        ftp.retrbinary(f"RETR {remote}", got.write)
+        assert got.getvalue() == sample.read_bytes()
+        with pytest.raises(ftplib.error_perm, match="^550"):
+            ftp.storbinary("STOR /music/up.bin", io.BytesIO(b"x"))
+        ftp.storbinary("STOR /upload/up.bin", io.BytesIO(b"uploaded"))
+    assert (folder / "upload" / "up.bin").read_bytes() == b"uploaded"

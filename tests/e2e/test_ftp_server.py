@@ -8,7 +8,6 @@ import pathlib
 import shutil
 import socket
 import subprocess
-import threading
 import time
 
 import pytest
@@ -126,30 +125,30 @@ def login(passive=True) -> ftplib.FTP:
 
 def test_conversation_has_exact_replies(server):
     steps = [
-        (b"PASS kimpass", b"530 Not logged in.\n"),
-        (b"USER web", b"331 User name OK, need password.\n"),
-        (b"PASS webpass", b"530 Not logged in.\n"),  # no FTP right
-        (b"USER kim", b"331 User name OK, need password.\n"),
-        (b"PASS kimpass", b"230 User logged in, proceed.\n"),
-        (b"type i", b"501 Syntax error.\n"),
-        (b"TYPE I", b"200 Command OK.\n"),
-        (b"CWD ../..", b"553 File name not allowed.\n"),
-        (b"RETR music/../../x", b"553 File name not allowed.\n"),
-        (b"STOR x.txt", b"553 File name not allowed.\n"),
-        (b"RMD /music", b"553 File name not allowed.\n"),
-        (b"RNFR /music", b"553 File name not allowed.\n"),
-        (b"REST 5", b"350 Requested file action pending further information.\n"),
-        (b"LIST", b"503 Bad sequence of commands.\n"),
-        (b"MYIP", b"502 Not support Command.\n"),
-        (b"CWD music", b"250 Requested file action OK.\n"),
-        (b"PWD", b"257 \"/music\" is current directory.\n"),
-        (b"CWD /", b"250 Requested file action OK.\n"),
-        (b"FEAT", b"211-Extensions supported:\n REST STREAM\n MDTM\n SIZE\n211 End\n"),
-        (b"QUIT", b"221 Closed control connection.\n"),
+        (b"PASS kimpass", b"530 Not logged in.\r\n"),
+        (b"USER web", b"331 User name OK, need password.\r\n"),
+        (b"PASS webpass", b"530 Not logged in.\r\n"),  # no FTP right
+        (b"USER kim", b"331 User name OK, need password.\r\n"),
+        (b"PASS kimpass", b"230 User logged in, proceed.\r\n"),
+        (b"type i", b"501 Syntax error.\r\n"),
+        (b"TYPE I", b"200 Command OK.\r\n"),
+        (b"CWD ../..", b"553 File name not allowed.\r\n"),
+        (b"RETR music/../../x", b"553 File name not allowed.\r\n"),
+        (b"STOR x.txt", b"553 File name not allowed.\r\n"),
+        (b"RMD /music", b"553 File name not allowed.\r\n"),
+        (b"RNFR /music", b"553 File name not allowed.\r\n"),
+        (b"REST 5", b"350 Requested file action pending further information.\r\n"),
+        (b"LIST", b"425 Can't open data connection.\r\n"),  # the offset is dropped; no PASV or PORT yet
+        (b"MYIP", b"502 Not support Command.\r\n"),
+        (b"CWD music", b"250 Requested file action OK.\r\n"),
+        (b"PWD", b"257 \"/music\" is current directory.\r\n"),
+        (b"CWD /", b"250 Requested file action OK.\r\n"),
+        (b"FEAT", b"211-Extensions supported:\r\n REST STREAM\r\n MDTM\r\n SIZE\r\n UTF8\r\n EPSV\r\n MLST type*;size*;modify*;\r\n211 End\r\n"),
+        (b"QUIT", b"221 Closed control connection.\r\n"),
     ]
     sock = connect_raw()
     with sock:
-        assert read_reply(sock) == b"220 Welcome to the music box\n"
+        assert read_reply(sock) == b"220 Welcome to the music box\r\n"
         for line, reply in steps:
             sock.sendall(line + b"\r\n")
             assert read_reply(sock) == reply, line
@@ -165,7 +164,7 @@ def test_pipelined_commands_before_a_close_are_answered(server):
         data = b""
         while piece := sock.recv(4096):
             data += piece
-    assert data == b"200 Command OK.\n215 Windows_NT version 5.0\n221 Closed control connection.\n"
+    assert data == b"200 Command OK.\r\n215 Windows_NT version 5.0\r\n221 Closed control connection.\r\n"
 
 
 @pytest.mark.parametrize("passive", [True, False], ids=["passive", "active"])
@@ -223,7 +222,7 @@ def test_one_connection_more_than_the_limit_gets_421(server):
             assert read_reply(sock).startswith(b"220 ")
         extra = connect_raw()
         with extra:
-            assert read_reply(extra) == b"421 Service is busy, closing control connection.\n"
+            assert read_reply(extra) == b"421 Service is busy, closing control connection.\r\n"
             assert extra.recv(100) == b""
     finally:
         for sock in held:
@@ -274,12 +273,72 @@ def test_the_passive_port_takes_only_the_client(server):
                 pass
         data = socket.create_connection(("127.0.0.1", port), timeout=10)
         with data:
-            assert read_reply(sock) == b"150 Openning data connection.\n"
+            assert read_reply(sock) == b"150 Openning data connection.\r\n"
             listing = b""
             while piece := data.recv(4096):
                 listing += piece
         assert b"one.txt\n" in listing
-        assert read_reply(sock) == b"226 Closed data connection.\n"
+        assert read_reply(sock) == b"226 Closed data connection.\r\n"
+
+
+def read_all(data) -> bytes:
+    got = b""
+    while piece := data.recv(4096):
+        got += piece
+    return got
+
+
+def test_a_refused_data_command_leaves_no_stale_connection(server):
+    (server / "two.txt").write_bytes(b"2")
+    sock = connect_raw()
+    with sock:
+        raw_login(sock)
+        # A client connects for a command that gets no transfer: one this server does not know,
+        # then a listing of a file.
+        port = passive_port(sock)
+        stale = socket.create_connection(("127.0.0.1", port), timeout=10)
+        sock.sendall(b"XMLS /music\r\n")
+        assert read_reply(sock) == b"502 Not support Command.\r\n"
+        stale.close()
+        port = passive_port(sock)
+        stale = socket.create_connection(("127.0.0.1", port), timeout=10)
+        sock.sendall(b"MLSD /music/two.txt\r\n")
+        assert read_reply(sock) == b"550 '/music/two.txt' is not Found.\r\n"
+        stale.close()
+        sock.settimeout(10)
+        port = passive_port(sock)
+        sock.sendall(b"NLST /music\r\n")
+        with socket.create_connection(("127.0.0.1", port), timeout=10) as data:
+            assert read_reply(sock) == b"150 Openning data connection.\r\n"
+            assert b"two.txt" in read_all(data)
+        assert read_reply(sock) == b"226 Closed data connection.\r\n"
+        sock.sendall(b"NOOP\r\n")
+        assert read_reply(sock) == b"200 Command OK.\r\n"
+    (server / "two.txt").unlink()
+
+
+def test_epsv_opens_the_passive_port(server):
+    (server / "three.txt").write_bytes(b"3")
+    sock = connect_raw()
+    with sock:
+        raw_login(sock)
+        sock.sendall(b"EPSV\r\n")
+        reply = read_reply(sock).decode()
+        assert reply.startswith("229 Entering Extended Passive Mode (|||") and reply.endswith("|).\r\n"), reply
+        port = int(reply.split("|||")[1].split("|")[0])
+        sock.sendall(b"NLST /music\r\n")
+        with socket.create_connection(("127.0.0.1", port), timeout=10) as data:
+            assert read_reply(sock) == b"150 Openning data connection.\r\n"
+            assert b"three.txt" in read_all(data)
+        assert read_reply(sock) == b"226 Closed data connection.\r\n"
+    if shutil.which("lftp"):
+        listed = lftp(True, "set ftp:prefer-epsv yes", "cls -1 music")
+        assert listed.returncode == 0 and "three.txt" in listed.stdout.decode(), listed.stderr
+    with login() as ftp:  # MLSD and MLST with their facts
+        facts = dict(ftp.mlsd("/music"))["three.txt"]
+        assert facts["type"] == "file" and facts["size"] == "1" and len(facts["modify"]) == 14, facts
+        assert ftp.sendcmd("MLST /music/three.txt").startswith("250-Listing /music/three.txt\n type=file;size=1;")
+    (server / "three.txt").unlink()
 
 
 def test_a_client_that_never_reads_gets_the_time_out(server):
@@ -294,10 +353,10 @@ def test_a_client_that_never_reads_gets_the_time_out(server):
         data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
         with data:
             sock.settimeout(40)
-            assert read_reply(sock) == b"150 Openning data connection.\n"
-            assert read_reply(sock) == b"551 Network Action Timeout.\n"
+            assert read_reply(sock) == b"150 Openning data connection.\r\n"
+            assert read_reply(sock) == b"551 Network Action Timeout.\r\n"
         sock.sendall(b"NOOP\r\n")
-        assert read_reply(sock) == b"200 Command OK.\n"
+        assert read_reply(sock) == b"200 Command OK.\r\n"
     (server / "big.bin").unlink()
 
 
@@ -334,77 +393,65 @@ def test_curl_gets_puts_and_resumes(server, tmp_path, mode):
     assert "kim[FTP] (127.0.0.1) " in log and "curl.bin" in log
 
 
-class CrlfRelay:
-    """Control connections relayed to the server with a carriage return put before each line feed
-    of the replies (which end in a line feed alone): lftp waits five seconds for every such reply.
-    Data connections go to the server directly, from the same address."""
-
-    def __init__(self):
-        self.listener = socket.create_server(("127.0.0.1", 0))
-        self.port = self.listener.getsockname()[1]
-        threading.Thread(target=self._accept, daemon=True).start()
-
-    def _accept(self):
-        while True:
-            try:
-                client, _ = self.listener.accept()
-            except OSError:
-                return
-            upstream = socket.create_connection(("127.0.0.1", CONTROL_PORT), timeout=30)
-            threading.Thread(target=self._pipe, args=(client, upstream, False), daemon=True).start()
-            threading.Thread(target=self._pipe, args=(upstream, client, True), daemon=True).start()
-
-    @staticmethod
-    def _pipe(source, target, add_cr):
-        try:
-            while piece := source.recv(65536):
-                target.sendall(piece.replace(b"\n", b"\r\n") if add_cr else piece)
-        except OSError:
-            pass
-        for sock in (source, target):
-            try:
-                sock.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
-
-    def close(self):
-        self.listener.close()
-
-
-@pytest.fixture(scope="module")
-def relay(server):
-    r = CrlfRelay()
-    yield r
-    r.close()
-
-
-def lftp(relay, passive: bool, *commands_):
+def lftp(passive: bool, *commands_):
     settings = ["set cmd:fail-exit yes", "set net:max-retries 1", "set net:timeout 20", "set ftp:ssl-allow no",
                 f"set ftp:passive-mode {'on' if passive else 'off'}", "set xfer:clobber on"]
     script = "; ".join([*settings, *commands_, "bye"])
-    return subprocess.run(["lftp", "-u", "kim,kimpass", "-p", str(relay.port), "-e", script, "127.0.0.1"],
-                          capture_output=True, timeout=120, stdin=subprocess.DEVNULL)
+    return subprocess.run(["lftp", "-u", "kim,kimpass", "-p", str(CONTROL_PORT), "-e", script, "127.0.0.1"],
+                          capture_output=True, timeout=120, stdin=subprocess.DEVNULL,
+                          env=dict(os.environ, LC_ALL="C.UTF-8"))
+
+
+# FEAT offers UTF8: lftp (no charset set) and ftplib turn it on and reach a Korean folder; a name
+# CP949 cannot hold is refused.
+def test_utf8_names_after_opts(server):
+    folder = server / "가요"
+    folder.mkdir()
+    (folder / "봄날.mp3").write_bytes(b"spring")
+    try:
+        if shutil.which("lftp"):
+            listed = lftp(True, "cd music/가요", "cls -1")
+            assert listed.returncode == 0, listed.stderr
+            assert listed.stdout.decode().split() == ["봄날.mp3"]
+        ftp = ftplib.FTP(encoding="utf-8")
+        ftp.connect("127.0.0.1", CONTROL_PORT, timeout=20)
+        with ftp:
+            ftp.login("kim", "kimpass")
+            assert ftp.sendcmd("OPTS UTF8 ON") == "200 Command OK."
+            assert ftp.nlst("/music/가요") == ["봄날.mp3"]
+            got = io.BytesIO()
+            ftp.retrbinary("RETR /music/가요/봄날.mp3", got.write)
+            assert got.getvalue() == b"spring"
+            with pytest.raises(ftplib.error_perm, match="^553"):
+                ftp.mkd("/music/\u0e01")
+    finally:
+        shutil.rmtree(folder)
 
 
 @pytest.mark.skipif(shutil.which("lftp") is None, reason="lftp is not installed")
 @pytest.mark.parametrize("passive", [True, False], ids=["passive", "active"])
-def test_lftp_lists_gets_puts_and_resumes(server, relay, tmp_path, passive):
+def test_lftp_lists_gets_puts_and_resumes(server, tmp_path, passive):
     payload = os.urandom(250_000)
     name = f"lftp_{passive}.bin"
     source = tmp_path / "up.bin"
     source.write_bytes(payload)
     down = tmp_path / "down.bin"
-    put = lftp(relay, passive, "cd music", f"put {source} -o {name}", f"get {name} -o {down}", "cls -1")
+    started = time.monotonic()
+    put = lftp(passive, "cd music", f"put {source} -o {name}", f"get {name} -o {down}", "cls -1")
     assert put.returncode == 0, put.stderr
+    # lftp waits seconds on each reply line that lacks its carriage return.
+    assert time.monotonic() - started < 15, put.stderr
     assert (server / name).read_bytes() == payload
     assert hashlib.sha256(down.read_bytes()).digest() == hashlib.sha256(payload).digest()
     assert name in put.stdout.decode().split()
 
     # A download cut short, continued with get -c.
     down.write_bytes(payload[:90_000])
-    resumed = lftp(relay, passive, "cd music", f"get -c {name} -o {down}")
+    # A listing right after the resume's REST.
+    resumed = lftp(passive, "cd music", f"get -c {name} -o {down}", "cls -1")
     assert resumed.returncode == 0, resumed.stderr
     assert hashlib.sha256(down.read_bytes()).digest() == hashlib.sha256(payload).digest()
+    assert name in resumed.stdout.decode().split()
     (server / name).unlink()
 
 

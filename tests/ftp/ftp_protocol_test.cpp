@@ -15,7 +15,12 @@ using sx::FtpState;
 TEST(FtpCommands, TableOrderAndWords) {
   EXPECT_EQ(sx::ftpCommandWord(FtpCommand::Noop), "NOOP");
   EXPECT_EQ(sx::ftpCommandWord(FtpCommand::Mdtm), "MDTM");
-  EXPECT_EQ(static_cast<int>(FtpCommand::Mdtm), sx::kFtpCommandCount - 1);
+  EXPECT_EQ(static_cast<int>(FtpCommand::Mdtm), 28);
+  EXPECT_EQ(sx::ftpCommandWord(FtpCommand::Opts), "OPTS");  // after the commands of old
+  EXPECT_EQ(static_cast<int>(FtpCommand::Opts), 29);
+  EXPECT_EQ(static_cast<int>(FtpCommand::Epsv), 30);
+  EXPECT_EQ(sx::ftpCommandOf("mlsd"), FtpCommand::Mlsd);
+  EXPECT_EQ(static_cast<int>(FtpCommand::Mlst), sx::kFtpCommandCount - 1);
   EXPECT_EQ(sx::ftpCommandOf("list"), FtpCommand::List);
   EXPECT_EQ(sx::ftpCommandOf("Retr"), FtpCommand::Retr);
   EXPECT_EQ(sx::ftpCommandOf("MYIP"), FtpCommand::Unknown);  // named by HELP, not a command
@@ -31,8 +36,10 @@ TEST(FtpCommands, AcceptanceByState) {
       {FtpCommand::Noop, {true, true, true, true, true}},   {FtpCommand::Quit, {true, true, true, true, true}},
       {FtpCommand::User, {true, true, false, false, false}}, {FtpCommand::Pass, {false, false, true, false, false}},
       {FtpCommand::List, {false, true, false, false, false}}, {FtpCommand::Retr, {false, true, false, false, true}},
-      {FtpCommand::Stor, {false, true, false, false, true}}, {FtpCommand::Appe, {false, true, false, false, false}},
+      {FtpCommand::Stor, {false, true, false, false, true}}, {FtpCommand::Appe, {false, true, false, false, true}},
       {FtpCommand::Rnto, {false, false, false, true, false}}, {FtpCommand::Rest, {false, true, false, false, false}},
+      {FtpCommand::Pasv, {false, true, false, false, true}}, {FtpCommand::Type, {false, true, false, false, true}},
+      {FtpCommand::Cwd, {false, true, false, false, false}},
       {FtpCommand::Unknown, {false, false, false, false, false}},
   };
   for (const auto& c : cases)
@@ -48,13 +55,13 @@ TEST(FtpCommands, RefusalsAndTheStateThatFollows) {
     std::string_view reply;
     FtpState next;
   } cases[] = {
-      {FtpCommand::Pass, FtpState::AwaitingUser, "530 Not logged in.\n", FtpState::AwaitingUser},
-      {FtpCommand::Pass, FtpState::LoggedIn, "503 Bad sequence of commands.\n", FtpState::LoggedIn},
-      {FtpCommand::User, FtpState::AwaitingPassword, "503 Bad sequence of commands.\n", FtpState::AwaitingUser},
-      {FtpCommand::List, FtpState::AwaitingRenameTarget, "503 Bad sequence of commands.\n", FtpState::LoggedIn},
-      {FtpCommand::List, FtpState::RestartGiven, "503 Bad sequence of commands.\n", FtpState::LoggedIn},
-      {FtpCommand::Unknown, FtpState::AwaitingUser, "530 Not logged in.\n", FtpState::AwaitingUser},
-      {FtpCommand::Unknown, FtpState::AwaitingRenameTarget, "502 Not support Command.\n",
+      {FtpCommand::Pass, FtpState::AwaitingUser, "530 Not logged in.\r\n", FtpState::AwaitingUser},
+      {FtpCommand::Pass, FtpState::LoggedIn, "503 Bad sequence of commands.\r\n", FtpState::LoggedIn},
+      {FtpCommand::User, FtpState::AwaitingPassword, "503 Bad sequence of commands.\r\n", FtpState::AwaitingUser},
+      {FtpCommand::List, FtpState::AwaitingRenameTarget, "503 Bad sequence of commands.\r\n", FtpState::LoggedIn},
+      {FtpCommand::List, FtpState::RestartGiven, "503 Bad sequence of commands.\r\n", FtpState::LoggedIn},
+      {FtpCommand::Unknown, FtpState::AwaitingUser, "530 Not logged in.\r\n", FtpState::AwaitingUser},
+      {FtpCommand::Unknown, FtpState::AwaitingRenameTarget, "502 Not support Command.\r\n",
        FtpState::AwaitingRenameTarget},
   };
   for (const auto& c : cases) {
@@ -161,17 +168,37 @@ TEST(FtpPaths, NormalisingArguments) {
 }
 
 TEST(FtpReplies, ValuesAndGreeting) {
-  EXPECT_EQ(sx::ftpSizeReply(5000000000ull), "213 5000000000\n");
-  EXPECT_EQ(sx::ftpTimeReply(2026, 1, 2, 3, 4, 5), "213 20260102030405\n");
+  EXPECT_EQ(sx::ftpSizeReply(5000000000ull), "213 5000000000\r\n");
+  EXPECT_EQ(sx::ftpTimeReply(2026, 1, 2, 3, 4, 5), "213 20260102030405\r\n");
   const unsigned char address[4] = {127, 0, 0, 1};
-  EXPECT_EQ(sx::ftpPassiveReply(address, 721), "227 Entering Passive Mode (127,0,0,1,2,209).\n");
-  EXPECT_EQ(sx::ftpNotFoundReply("/Music/%s%n"), "550 '/Music/%s%n' is not Found.\n");
-  EXPECT_EQ(sx::ftpCurrentDirectoryReply("/"), "257 \"/\" is current directory.\n");
-  EXPECT_EQ(sx::ftpFileErrorReply(sx::FtpFileError::Create, "D:\\up\\a.mp3"), "551 Create error 'D:\\up\\a.mp3'.\n");
-  EXPECT_EQ(sx::ftpSeekFailedReply("D:\\a", 99), "551 Cannot seek file 'D:\\a' to offset 99.\n");
-  EXPECT_EQ(sx::ftpGreeting(""), "220 Welcome to Ftp Service.\n");
-  EXPECT_EQ(sx::ftpGreeting("어서 오세요\r\n두번째 줄\r\n"), "220 어서 오세요\n");
-  EXPECT_EQ(sx::ftpGreeting("한 줄"), "220 한 줄\n");
+  EXPECT_EQ(sx::ftpPassiveReply(address, 721), "227 Entering Passive Mode (127,0,0,1,2,209).\r\n");
+  EXPECT_EQ(sx::ftpExtendedPassiveReply(40721), "229 Entering Extended Passive Mode (|||40721|).\r\n");
+  EXPECT_EQ(sx::ftpNotFoundReply("/Music/%s%n"), "550 '/Music/%s%n' is not Found.\r\n");
+  EXPECT_EQ(sx::ftpCurrentDirectoryReply("/"), "257 \"/\" is current directory.\r\n");
+  EXPECT_EQ(sx::ftpFileErrorReply(sx::FtpFileError::Create, "D:\\up\\a.mp3"), "551 Create error 'D:\\up\\a.mp3'.\r\n");
+  EXPECT_EQ(sx::ftpSeekFailedReply("D:\\a", 99), "551 Cannot seek file 'D:\\a' to offset 99.\r\n");
+  EXPECT_EQ(sx::ftpGreeting(""), "220 Welcome to Ftp Service.\r\n");
+  EXPECT_EQ(sx::ftpGreeting("어서 오세요\r\n두번째 줄\r\n"), "220 어서 오세요\r\n");
+  EXPECT_EQ(sx::ftpGreeting("한 줄"), "220 한 줄\r\n");
+  EXPECT_EQ(sx::ftpGreeting("첫 줄\n둘째 줄"), "220 첫 줄\r\n");
+}
+
+// Standard clients wait on a reply line that ends in a line feed alone.
+TEST(FtpReplies, EveryLineEndsInCarriageReturnAndLineFeed) {
+  const unsigned char address[4] = {127, 0, 0, 1};
+  const std::string replies[] = {
+      std::string(sx::kFtpFeatures), std::string(sx::kFtpHelp), std::string(sx::kFtpOk),
+      std::string(sx::kFtpClosedData), std::string(sx::kFtpNameNotAllowed), sx::ftpSizeReply(7),
+      sx::ftpTimeReply(2026, 1, 2, 3, 4, 5), sx::ftpPassiveReply(address, 721), sx::ftpCreatedReply("/a"),
+      sx::ftpSeekFailedReply("D:\\a", 1), sx::ftpFileErrorReply(sx::FtpFileError::Read, "D:\\a"),
+      sx::ftpGreeting(""), sx::ftpGreeting("줄\n다음"),
+  };
+  for (const std::string& text : replies) {
+    ASSERT_GE(text.size(), 2u) << text;
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << text;
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+      EXPECT_TRUE(at > 0 && text[at - 1] == '\r') << text;
+  }
 }
 
 TEST(FtpListing, WindowsLayout) {
@@ -190,6 +217,20 @@ TEST(FtpListing, WindowsLayout) {
   file.attributes = sx::kAttrHidden;
   EXPECT_FALSE(sx::ftpListShows(file));
   EXPECT_EQ(sx::ftpNameLine(file), "a b.mp3\n");
+}
+
+// MLSD's facts: the time in UTC, a size for files only.
+TEST(FtpListing, MachineFacts) {
+  sx::FolderEntry file;
+  file.name = "a b.mp3";
+  file.size = 5000000000ll;
+  file.writeTime = 134117966450000000ull;  // 2026-01-02 03:04:05 UTC
+  sx::FolderEntry folder = file;
+  folder.name = "가요";
+  folder.isFolder = true;
+  EXPECT_EQ(sx::ftpFactsLine(file), "type=file;size=5000000000;modify=20260102030405; a b.mp3\r\n");
+  EXPECT_EQ(sx::ftpFactsLine(folder), "type=dir;modify=20260102030405; 가요\r\n");
+  EXPECT_EQ(sx::ftpFactsReply("type=dir; ", "/"), "250-Listing /\r\n type=dir; /\r\n250 End\r\n");
 }
 
 }  // namespace

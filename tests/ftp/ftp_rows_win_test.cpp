@@ -162,7 +162,7 @@ TEST_F(FtpRows, ALiveConnectionHasItsRow) {
     if (got <= 0) break;
     replies.append(piece, static_cast<size_t>(got));
   }
-  ASSERT_NE(replies.find("230 User logged in, proceed.\n"), std::string::npos) << replies;
+  ASSERT_NE(replies.find("230 User logged in, proceed.\r\n"), std::string::npos) << replies;
 
   sx::listFtpConnections(list_);
   ASSERT_EQ(rows(), 1);

@@ -7,6 +7,7 @@
 
 #include "core/files.h"
 #include "core/fsys.h"
+#include "ftp/ftp_replies.h"
 #include "serving/password_hash.h"
 #include "serving/user_store.h"
 #include "tests/support/temp_tree.h"
@@ -20,7 +21,7 @@ constexpr int L = 1;  // logged in
 constexpr int U = 0, P = 2, R = 3, S = 4;
 
 struct Step {
-  const char* line;
+  std::string line;
   std::string reply;  // exact bytes; "" when the server forms it (PASV) or nothing is sent
   int state;
 };
@@ -94,29 +95,29 @@ class FtpSessionTest : public ::testing::Test {
 };
 
 TEST_F(FtpSessionTest, LoginAndSequence) {
-  talk({{"PASS pw", "530 Not logged in.\n", U},
-        {"NOOP", "200 Command OK.\n", U},
-        {"XYZ", "530 Not logged in.\n", U},
-        {"USER", "501 Syntax error.\n", U},
-        {"USER kim", "331 User name OK, need password.\n", P},
-        {"USER kim", "503 Bad sequence of commands.\n", U},
-        {"USER kim", "331 User name OK, need password.\n", P},
-        {"PASS wrong", "530 Not logged in.\n", U},
-        {"USER KIM", "331 User name OK, need password.\n", P},
-        {"PASS pw", "230 User logged in, proceed.\n", L},
-        {"PASS pw", "503 Bad sequence of commands.\n", L},
-        {"MYIP", "502 Not support Command.\n", L},
-        {"type i", "501 Syntax error.\n", L},
-        {"TYPE A N", "200 Command OK.\n", L},
-        {"TYPE E", "504 Not support prameter.\n", L},
-        {"SYST", "215 Windows_NT version 5.0\n", L},
-        {"CWD music", "250 Requested file action OK.\n", L},
-        {"USER kim", "331 User name OK, need password.\n", P},
-        {"PASS pw", "230 User logged in, proceed.\n", L},
-        {"PWD", "257 \"/\" is current directory.\n", L},
-        {"REIN", "200 Command OK.\n", U},
-        {"PWD", "530 Not logged in.\n", U},
-        {"QUIT", "221 Closed control connection.\n", U}},
+  talk({{"PASS pw", "530 Not logged in.\r\n", U},
+        {"NOOP", "200 Command OK.\r\n", U},
+        {"XYZ", "530 Not logged in.\r\n", U},
+        {"USER", "501 Syntax error.\r\n", U},
+        {"USER kim", "331 User name OK, need password.\r\n", P},
+        {"USER kim", "503 Bad sequence of commands.\r\n", U},
+        {"USER kim", "331 User name OK, need password.\r\n", P},
+        {"PASS wrong", "530 Not logged in.\r\n", U},
+        {"USER KIM", "331 User name OK, need password.\r\n", P},
+        {"PASS pw", "230 User logged in, proceed.\r\n", L},
+        {"PASS pw", "503 Bad sequence of commands.\r\n", L},
+        {"MYIP", "502 Not support Command.\r\n", L},
+        {"type i", "501 Syntax error.\r\n", L},
+        {"TYPE A N", "200 Command OK.\r\n", L},
+        {"TYPE E", "504 Not support prameter.\r\n", L},
+        {"SYST", "215 Windows_NT version 5.0\r\n", L},
+        {"CWD music", "250 Requested file action OK.\r\n", L},
+        {"USER kim", "331 User name OK, need password.\r\n", P},
+        {"PASS pw", "230 User logged in, proceed.\r\n", L},
+        {"PWD", "257 \"/\" is current directory.\r\n", L},
+        {"REIN", "200 Command OK.\r\n", U},
+        {"PWD", "530 Not logged in.\r\n", U},
+        {"QUIT", "221 Closed control connection.\r\n", U}},
        false);
 }
 
@@ -134,63 +135,63 @@ TEST_F(FtpSessionTest, AccountsThatMayNotLogIn) {
 
 TEST_F(FtpSessionTest, DirectoriesAndPathsThatLeaveTheTree) {
   const sx::FtpSession session = talk({
-      {"PWD", "257 \"/\" is current directory.\n", L},
-      {"CDUP", "250 Requested file action OK.\n", L},
-      {"CWD music/sub", "250 Requested file action OK.\n", L},
-      {"PWD", "257 \"/music/sub\" is current directory.\n", L},
-      {"CWD ../../..", "553 File name not allowed.\n", L},
-      {"RETR ../../../x.txt", "553 File name not allowed.\n", L},
-      {"CWD b.txt", "550 '/music/sub/b.txt' is not Found.\n", L},
-      {"CWD /", "250 Requested file action OK.\n", L},
-      {"CWD nosuch", "553 File name not allowed.\n", L},
-      {"CWD /music", "250 Requested file action OK.\n", L},
-      {"CWD a.txt:stream", "553 File name not allowed.\n", L},
-      {"CWD con", "553 File name not allowed.\n", L},
-      {"CDUP", "250 Requested file action OK.\n", L},
-      {"PWD", "257 \"/\" is current directory.\n", L},
+      {"PWD", "257 \"/\" is current directory.\r\n", L},
+      {"CDUP", "250 Requested file action OK.\r\n", L},
+      {"CWD music/sub", "250 Requested file action OK.\r\n", L},
+      {"PWD", "257 \"/music/sub\" is current directory.\r\n", L},
+      {"CWD ../../..", "553 File name not allowed.\r\n", L},
+      {"RETR ../../../x.txt", "553 File name not allowed.\r\n", L},
+      {"CWD b.txt", "550 '/music/sub/b.txt' is not Found.\r\n", L},
+      {"CWD /", "250 Requested file action OK.\r\n", L},
+      {"CWD nosuch", "553 File name not allowed.\r\n", L},
+      {"CWD /music", "250 Requested file action OK.\r\n", L},
+      {"CWD a.txt:stream", "553 File name not allowed.\r\n", L},
+      {"CWD con", "553 File name not allowed.\r\n", L},
+      {"CDUP", "250 Requested file action OK.\r\n", L},
+      {"PWD", "257 \"/\" is current directory.\r\n", L},
   });
   EXPECT_EQ(session.currentDirectory, "\\");
 }
 
 TEST_F(FtpSessionTest, ChangesNeedAPathInsideAShareAndTheRight) {
   talk({
-      {"STOR x.txt", "553 File name not allowed.\n", L},           // the root holds only shares
-      {"STOR /music", "553 File name not allowed.\n", L},          // a share root is never replaced
-      {"RMD /music", "553 File name not allowed.\n", L},
-      {"RNFR /music", "553 File name not allowed.\n", L},
-      {"MKD /newshare", "553 File name not allowed.\n", L},
-      {"STOR /ro/n.txt", "550 Permission denied.\n", L},
-      {"DELE /ro/c.txt", "550 Permission denied.\n", L},
-      {"MKD /ro/d", "550 Permission denied.\n", L},
-      {"MDTM 20240102030405 /ro/c.txt", "550 Permission denied.\n", L},
-      {"STOR /music/sub", "550 '/music/sub' is not Found.\n", L},  // a folder is not a file
-      {"STOR /music/nosuch/n.txt", "550 '/music/nosuch/n.txt' is not Found.\n", L},
+      {"STOR x.txt", "553 File name not allowed.\r\n", L},           // the root holds only shares
+      {"STOR /music", "553 File name not allowed.\r\n", L},          // a share root is never replaced
+      {"RMD /music", "553 File name not allowed.\r\n", L},
+      {"RNFR /music", "553 File name not allowed.\r\n", L},
+      {"MKD /newshare", "553 File name not allowed.\r\n", L},
+      {"STOR /ro/n.txt", "550 Permission denied.\r\n", L},
+      {"DELE /ro/c.txt", "550 Permission denied.\r\n", L},
+      {"MKD /ro/d", "550 Permission denied.\r\n", L},
+      {"MDTM 20240102030405 /ro/c.txt", "550 Permission denied.\r\n", L},
+      {"STOR /music/sub", "550 '/music/sub' is not Found.\r\n", L},  // a folder is not a file
+      {"STOR /music/nosuch/n.txt", "550 '/music/nosuch/n.txt' is not Found.\r\n", L},
       {"STOR /music/n.txt", "", L},
-      {"REST 5000000000", "350 Requested file action pending further information.\n", S},
+      {"REST 5000000000", "350 Requested file action pending further information.\r\n", S},
       {"RETR /music/a.txt", "", L},
-      {"REST 12x", "501 Syntax error.\n", L},
-      {"REST 7", "350 Requested file action pending further information.\n", S},
-      {"LIST", "503 Bad sequence of commands.\n", L},
+      {"REST 12x", "501 Syntax error.\r\n", L},
+      {"REST 7", "350 Requested file action pending further information.\r\n", S},
+      {"LIST", "", L},  // a listing drops the offset and runs
       {"LIST -la", "", L},
-      {"RETR /music/sub", "550 '/music/sub' is not Found.\n", L},
-      {"NLST /music/a.txt", "550 '/music/a.txt' is not Found.\n", L},
+      {"RETR /music/sub", "550 '/music/sub' is not Found.\r\n", L},
+      {"NLST /music/a.txt", "550 '/music/a.txt' is not Found.\r\n", L},
   });
   EXPECT_EQ(sx::pathKindOf(root_ + "\\music\\n.txt"), sx::PathKind::Absent);  // the server creates it
 }
 
 TEST_F(FtpSessionTest, FileCommands) {
   talk({
-      {"CWD music", "250 Requested file action OK.\n", L},
-      {"SIZE a.txt", "213 5\n", L},
-      {"SIZE nosuch.txt", "550 '/music/nosuch.txt' is not Found.\n", L},
-      {"MDTM 20240102030405 a.txt", "250 Requested file action OK.\n", L},
-      {"MDTM a.txt", "213 20240102030405\n", L},
-      {"MKD new", "257 \"/music/new\" created.\n", L},
-      {"MKD new", "550 '/music/new' is not Found.\n", L},
-      {"RMD new", "250 Requested file action OK.\n", L},
-      {"RMD sub", "250 Requested file action OK.\n", L},  // with the delete-files right, contents too
-      {"DELE a.txt", "250 Requested file action OK.\n", L},
-      {"DELE a.txt", "550 '/music/a.txt' is not Found.\n", L},
+      {"CWD music", "250 Requested file action OK.\r\n", L},
+      {"SIZE a.txt", "213 5\r\n", L},
+      {"SIZE nosuch.txt", "550 '/music/nosuch.txt' is not Found.\r\n", L},
+      {"MDTM 20240102030405 a.txt", "250 Requested file action OK.\r\n", L},
+      {"MDTM a.txt", "213 20240102030405\r\n", L},
+      {"MKD new", "257 \"/music/new\" created.\r\n", L},
+      {"MKD new", "550 '/music/new' is not Found.\r\n", L},
+      {"RMD new", "250 Requested file action OK.\r\n", L},
+      {"RMD sub", "250 Requested file action OK.\r\n", L},  // with the delete-files right, contents too
+      {"DELE a.txt", "250 Requested file action OK.\r\n", L},
+      {"DELE a.txt", "550 '/music/a.txt' is not Found.\r\n", L},
   });
   EXPECT_EQ(sx::pathKindOf(root_ + "\\music\\sub"), sx::PathKind::Absent);
   EXPECT_EQ(sx::pathKindOf(root_ + "\\music\\a.txt"), sx::PathKind::Absent);
@@ -199,18 +200,18 @@ TEST_F(FtpSessionTest, FileCommands) {
 TEST_F(FtpSessionTest, Renames) {
   sx::testing::writeBytes(root_ + "\\music\\taken.txt", "t");
   talk({
-      {"RNFR /music/nosuch", "550 '/music/nosuch' is not Found.\n", L},
-      {"RNTO /music/x", "503 Bad sequence of commands.\n", L},
-      {"RNFR /music/a.txt", "350 Requested file action pending further information.\n", R},
-      {"NOOP", "200 Command OK.\n", R},
-      {"PWD", "503 Bad sequence of commands.\n", L},
-      {"RNFR /music/a.txt", "350 Requested file action pending further information.\n", R},
-      {"RNTO /ro/a.txt", "550 Permission denied.\n", R},  // no upload right on the target
-      {"RNTO /music/taken.txt", "550 '/music/a.txt' cannot Rename.\n", L},  // never replaces
-      {"RNFR /music/a.txt", "350 Requested file action pending further information.\n", R},
-      {"RNTO /music/sub/moved.txt", "250 Requested file action OK.\n", L},
-      {"RNFR /ro/c.txt", "350 Requested file action pending further information.\n", R},
-      {"RNTO /music/c.txt", "550 Permission denied.\n", R},  // the source's share may not delete
+      {"RNFR /music/nosuch", "550 '/music/nosuch' is not Found.\r\n", L},
+      {"RNTO /music/x", "503 Bad sequence of commands.\r\n", L},
+      {"RNFR /music/a.txt", "350 Requested file action pending further information.\r\n", R},
+      {"NOOP", "200 Command OK.\r\n", R},
+      {"PWD", "503 Bad sequence of commands.\r\n", L},
+      {"RNFR /music/a.txt", "350 Requested file action pending further information.\r\n", R},
+      {"RNTO /ro/a.txt", "550 Permission denied.\r\n", R},  // no upload right on the target
+      {"RNTO /music/taken.txt", "550 '/music/a.txt' cannot Rename.\r\n", L},  // never replaces
+      {"RNFR /music/a.txt", "350 Requested file action pending further information.\r\n", R},
+      {"RNTO /music/sub/moved.txt", "250 Requested file action OK.\r\n", L},
+      {"RNFR /ro/c.txt", "350 Requested file action pending further information.\r\n", R},
+      {"RNTO /music/c.txt", "550 Permission denied.\r\n", R},  // the source's share may not delete
   });
   EXPECT_EQ(sx::testing::readBytes(root_ + "\\music\\sub\\moved.txt"), "hello");
   EXPECT_EQ(sx::testing::readBytes(root_ + "\\music\\taken.txt"), "t");
@@ -226,7 +227,11 @@ TEST_F(FtpSessionTest, TransfersAndDataPorts) {
     FtpAction action;
     sx::FtpCommand transfer;
   } cases[] = {
-      {"PASV", FtpAction::OpenPassive, sx::FtpCommand::Unknown},
+      {"PASV", FtpAction::OpenPassive, sx::FtpCommand::Pasv},
+      {"EPSV", FtpAction::OpenPassive, sx::FtpCommand::Epsv},
+      {"EPSV 1", FtpAction::OpenPassive, sx::FtpCommand::Epsv},
+      {"EPSV 2", FtpAction::None, sx::FtpCommand::Unknown},
+      {"EPSV ALL", FtpAction::None, sx::FtpCommand::Unknown},
       {"LIST /music", FtpAction::Transfer, sx::FtpCommand::List},
       {"RETR /music/a.txt", FtpAction::Transfer, sx::FtpCommand::Retr},
       {"APPE /music/a.txt", FtpAction::Transfer, sx::FtpCommand::Appe},
@@ -252,12 +257,12 @@ TEST_F(FtpSessionTest, TransfersAndDataPorts) {
     std::string reply;
     int port;
   } ports[] = {
-      {"PORT 127,0,0,1,4,1", false, "200 Command OK.\n", 1025},
-      {"PORT 10,0,0,9,0,21", false, "200 Command OK.\n", 21},  // the host part is never used
-      {"PORT 127,0,0,1,0,0", false, "501 Syntax error.\n", 21},
-      {"PORT 127,0,0,1,256,1", false, "501 Syntax error.\n", 21},
-      {"PORT 127,0,0,1,4", false, "501 Syntax error.\n", 21},
-      {"PORT 127,0,0,1,4,1", true, "425 Can't open data connection.\n", 21},
+      {"PORT 127,0,0,1,4,1", false, "200 Command OK.\r\n", 1025},
+      {"PORT 10,0,0,9,0,21", false, "200 Command OK.\r\n", 21},  // the host part is never used
+      {"PORT 127,0,0,1,0,0", false, "501 Syntax error.\r\n", 21},
+      {"PORT 127,0,0,1,256,1", false, "501 Syntax error.\r\n", 21},
+      {"PORT 127,0,0,1,4", false, "501 Syntax error.\r\n", 21},
+      {"PORT 127,0,0,1,4,1", true, "425 Can't open data connection.\r\n", 21},
   };
   for (const auto& p : ports) {
     session.passiveOpen = p.passive;
@@ -284,6 +289,119 @@ TEST(FtpLogin, WrongPasswordsHoldTheGuessingAddressBackOnly) {
   EXPECT_TRUE(sx::checkFtpLogin(owner, "kim", "pw"));
   clock += 1000;
   EXPECT_TRUE(sx::checkFtpLogin(guesser, "kim", "pw"));
+}
+
+}  // namespace
+
+namespace {
+
+// REST waits for the next RETR, STOR or APPE through the commands that set a transfer up; any
+// other command drops it (a client's "get -c" then "ls").
+TEST_F(FtpSessionTest, ARestartOffsetLastsOnlyUntilTheNextOtherCommand) {
+  const struct {
+    std::vector<const char*> lines;  // the last one is checked
+    FtpAction action;
+    int64_t offset;  // after the last line
+  } cases[] = {
+      {{"REST 5", "RETR /music/a.txt"}, FtpAction::Transfer, 5},
+      {{"REST 5", "TYPE I", "PASV", "RETR /music/a.txt"}, FtpAction::Transfer, 5},
+      {{"REST 5", "APPE /music/a.txt"}, FtpAction::Transfer, 5},
+      {{"REST 5", "LIST"}, FtpAction::Transfer, 0},
+      {{"REST 5", "NLST /music"}, FtpAction::Transfer, 0},
+      {{"REST 5", "CWD /music"}, FtpAction::None, 0},
+      {{"REST 5", "SIZE /music/a.txt"}, FtpAction::None, 0},
+      {{"REST 5", "REST 9"}, FtpAction::None, 9},
+      {{"REST 5", "XYZ"}, FtpAction::None, 0},
+  };
+  for (const auto& c : cases) {
+    sx::FtpSession session;
+    session.user = "kim";
+    session.state = FtpState::LoggedIn;
+    sx::FtpStep step;
+    for (const char* line : c.lines) step = sx::executeFtpLine(session, context_, line);
+    EXPECT_EQ(step.action, c.action) << c.lines.back();
+    EXPECT_EQ(session.restartOffset, c.offset) << c.lines.back();
+    // The transfer reads the offset, then ends it.
+    EXPECT_EQ(session.state == FtpState::RestartGiven, c.offset != 0) << c.lines.back();
+  }
+}
+
+// After PASV the client may already have connected for a command that gets no transfer (a word
+// this server does not know, a listing of a missing folder): the listener goes with that connection, so the next PASV and
+// transfer use a fresh one.
+TEST_F(FtpSessionTest, ADataCommandWithoutATransferDropsThePassiveListener) {
+  const struct {
+    const char* line;
+    FtpAction action;
+    const char* reply;
+  } cases[] = {
+      {"XMLS", FtpAction::DropPassive, "502 Not support Command.\r\n"},
+      {"MLSD /music/a.txt", FtpAction::DropPassive, "550 '/music/a.txt' is not Found.\r\n"},
+      {"LIST /nosuch", FtpAction::DropPassive, "553 File name not allowed.\r\n"},
+      {"RETR /music/nosuch.txt", FtpAction::DropPassive, "550 '/music/nosuch.txt' is not Found.\r\n"},
+      {"LIST /music", FtpAction::Transfer, ""},
+      {"NOOP", FtpAction::None, "200 Command OK.\r\n"},
+      {"CWD /nosuch", FtpAction::None, "553 File name not allowed.\r\n"},
+  };
+  for (const auto& c : cases) {
+    sx::FtpSession session;
+    session.user = "kim";
+    session.state = FtpState::LoggedIn;
+    session.passiveOpen = true;
+    const sx::FtpStep step = sx::executeFtpLine(session, context_, c.line);
+    EXPECT_EQ(step.action, c.action) << c.line;
+    EXPECT_EQ(step.reply, c.reply) << c.line;
+    EXPECT_EQ(session.passiveOpen, c.action != FtpAction::DropPassive) << c.line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// OPTS UTF8 ON: the session's paths arrive and leave in UTF-8 while the folders keep their CP949
+// names; a name CP949 cannot hold, or one that is not UTF-8, is refused.
+TEST_F(FtpSessionTest, Utf8NamesAreConvertedAtTheConnection) {
+  ASSERT_TRUE(sx::createFolder(root_ + "\\music\\가요"));
+  const std::string korean = utf8(u8"가요");
+  talk({
+      {"FEAT", std::string(sx::kFtpFeatures), L},
+      {"CWD /music/" + korean, "553 File name not allowed.\r\n", L},  // UTF-8 is not CP949 by default
+      {"OPTS UTF8 ON", "200 Command OK.\r\n", L},
+      {"CWD /music/" + korean, "250 Requested file action OK.\r\n", L},
+      {"PWD", "257 \"/music/" + korean + "\" is current directory.\r\n", L},
+      {"CWD /music/가요", "553 File name not allowed.\r\n", L},  // CP949 bytes are not UTF-8
+      {"MKD " + utf8(u8"\u0e01"), "553 File name not allowed.\r\n", L},  // no such character in CP949
+      {"OPTS UTF8 OFF", "200 Command OK.\r\n", L},
+      {"PWD", "257 \"/music/가요\" is current directory.\r\n", L},
+      {"OPTS MODE Z", "504 Not support prameter.\r\n", L},
+  });
+  EXPECT_NE(std::string(sx::kFtpFeatures).find("\r\n UTF8\r\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FtpSessionTest, MachineListings) {
+  sx::FtpSession session;
+  session.user = "kim";
+  session.state = FtpState::LoggedIn;
+  const std::string file = sx::executeFtpLine(session, context_, "MLST /music/a.txt").reply;
+  EXPECT_EQ(file.rfind("250-Listing /music/a.txt\r\n type=file;size=5;modify=", 0), 0u) << file;
+  const std::string tail = "; /music/a.txt\r\n250 End\r\n";
+  EXPECT_EQ(file.substr(file.size() - tail.size()), tail) << file;
+  const std::string folder = sx::executeFtpLine(session, context_, "MLST /music/sub").reply;
+  EXPECT_EQ(folder.rfind("250-Listing /music/sub\r\n type=dir;modify=", 0), 0u) << folder;
+  EXPECT_EQ(sx::executeFtpLine(session, context_, "MLST /").reply, "250-Listing /\r\n type=dir; /\r\n250 End\r\n");
+  EXPECT_EQ(sx::executeFtpLine(session, context_, "MLST /music/nosuch").reply, "550 '/music/nosuch' is not Found.\r\n");
+
+  sx::FtpStep listed = sx::executeFtpLine(session, context_, "MLSD /music");
+  EXPECT_EQ(listed.action, FtpAction::Transfer);
+  EXPECT_EQ(listed.transfer, sx::FtpCommand::Mlsd);
+  EXPECT_EQ(sx::executeFtpLine(session, context_, "MLSD /music/a.txt").reply, "550 '/music/a.txt' is not Found.\r\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/diagnostics.h"
 #include "core/settings.h"
 #include "tests/support/temp_folder.h"
 
@@ -18,16 +19,43 @@ TEST(FtpSettings, DefaultsLimitsAndTheDataPortRange) {
   EXPECT_EQ(defaults.idleTimeoutMs, 600000);
   EXPECT_EQ(defaults.dataPortEnd(), 729);
 
-  // Stored values outside the limits are taken as the nearer limit.
+  // Other stored numbers outside the limits are taken as the nearer limit.
   settings.writeInts("Config", "FtpCtrlPortNo", 1);
   settings.writeInts("Config", "FtpStartDataPortNo", 40000);
   settings.writeInts("Config", "MaxFtpConnQty", -3);
   settings.writeInts("Config", "FtpConnTimeoutStr", 5);
   const sx::FtpSettings limited = sx::loadFtpSettings(settings);
-  EXPECT_EQ(limited.controlPort, 2);
-  EXPECT_EQ(limited.dataPortStart, 32767);
+  EXPECT_EQ(limited.controlPort, 1);
+  EXPECT_EQ(limited.dataPortStart, 40000);
   EXPECT_EQ(limited.maxConnections, 0);
   EXPECT_EQ(limited.idleTimeoutMs, 1000);
+}
+
+// Any TCP port serves; a stored port out of range is no nearer port: the default, and a line in
+// the debug log that names the key.
+TEST(FtpSettings, PortsAreOneTo65535AndOthersFallBackToTheDefault) {
+  sxtest::TempFolder folder("ftp_settings_ports");
+  sx::Settings settings(folder.file("Sonarix.INI"));
+  const std::string saved = sx::debugLogPath();
+  sx::setDebugLogPath(folder.file("debug.txt"));
+  const struct {
+    int control, data;
+    int wantControl, wantData;
+  } cases[] = {
+      {65535, 32768, 65535, 32768}, {1, 65534, 1, 65534}, {65536, 0, 21, 720}, {-5, 70000, 21, 720},
+  };
+  for (const auto& c : cases) {
+    settings.writeInts("Config", "FtpCtrlPortNo", c.control);
+    settings.writeInts("Config", "FtpStartDataPortNo", c.data);
+    const sx::FtpSettings loaded = sx::loadFtpSettings(settings);
+    EXPECT_EQ(loaded.controlPort, c.wantControl) << c.control;
+    EXPECT_EQ(loaded.dataPortStart, c.wantData) << c.data;
+  }
+  const std::string log = sxtest::readAll(folder.file("debug.txt"));
+  sx::setDebugLogPath(saved);
+  EXPECT_NE(log.find("FtpCtrlPortNo=65536"), std::string::npos) << log;
+  EXPECT_NE(log.find("FtpStartDataPortNo=70000"), std::string::npos) << log;
+  EXPECT_EQ(log.find("=65535"), std::string::npos) << log;
 }
 
 }  // namespace
