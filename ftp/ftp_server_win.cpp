@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "ftp/ftp_connections.h"
 #include "ftp/ftp_listing.h"
+#include "ftp/ftp_login_gate.h"
 #include "ftp/ftp_replies.h"
 #include "ftp/ftp_session.h"
 #include "ftp/ftp_settings.h"
@@ -71,6 +72,7 @@ struct FtpConnection : FtpMeter {
 struct FtpServer {
   std::mutex lock;  // started, the stop event and the listener's flag
   FtpConnections connections;
+  std::unique_ptr<FtpLoginGate> logins;  // set before the listener starts
   std::shared_ptr<const FtpSnapshot> config;  // set before the listener starts
   HANDLE stop = nullptr;  // the listener's; closed by the listener once the last connection has gone
   bool listenerRunning = false;
@@ -182,6 +184,15 @@ uint32_t passiveAddress(const WinSocket& control) {
   return control.local();
 }
 
+// Connections that reached the passive listener before this PASV belong to no command of it.
+void discardQueued(WinListener& passive) {
+  for (;;) {
+    SOCKET queued = passive.acceptOne(nullptr);
+    if (queued == kNoSocket) return;
+    WinSocket discarded(queued);
+  }
+}
+
 // One command line; false when the connection ends.
 bool executeLine(FtpConnection& c, WinSocket& control, SessionHold& registered, std::string_view line) {
   HANDLE stop = c.end->handle;
@@ -204,7 +215,8 @@ bool executeLine(FtpConnection& c, WinSocket& control, SessionHold& registered, 
       c.session.passiveOpen = false;
       break;
     case FtpAction::OpenPassive: {
-      if (!c.passive.isOpen()) c.passive = WinListener::open(c.config->bindAddress, c.dataPort);
+      if (c.passive.isOpen()) discardQueued(c.passive);
+      else c.passive = WinListener::open(c.config->bindAddress, c.dataPort);
       if (!c.passive.isOpen()) {
         sendControl(control, kFtpNoDataConnection);
         return true;
@@ -224,7 +236,8 @@ bool executeLine(FtpConnection& c, WinSocket& control, SessionHold& registered, 
   return true;
 }
 
-void serveConnection(FtpConnection& c, WinSocket& control, SessionHold& registered) {
+void serveConnection(FtpConnection& c, WinSocket& control, SessionHold& registered, FtpLoginTicket& waiting) {
+  const uint32_t begun = GetTickCount();
   sendControl(control, c.config->greeting);
   if (!control.isOpen()) return;
   std::string pending;
@@ -236,15 +249,23 @@ void serveConnection(FtpConnection& c, WinSocket& control, SessionHold& register
       pending.erase(0, end + 1);
       if (const size_t cr = line.find('\r'); cr != std::string::npos) line.resize(cr);
       if (!executeLine(c, control, registered, line)) return;
+      waiting.follow(ftpLoggedIn(c.session));
     }
     if (pending.size() >= kLineLimit) pending.clear();  // an over-long line is dropped
-    const Received got =
-        control.receive(buffer.data(), kLineLimit - pending.size(), static_cast<uint32_t>(c.config->settings.idleTimeoutMs));
+    // Until its login a connection has only the login time, counted from its start.
+    uint32_t wait = static_cast<uint32_t>(c.config->settings.idleTimeoutMs);
+    if (!ftpLoggedIn(c.session)) {
+      const uint32_t elapsed = GetTickCount() - begun;
+      const uint32_t limit = static_cast<uint32_t>(c.config->settings.loginTimeoutMs);
+      if (elapsed >= limit) break;
+      wait = std::min(wait, limit - elapsed);
+    }
+    const Received got = control.receive(buffer.data(), kLineLimit - pending.size(), wait);
     if (got.kind == Received::Kind::Data) {
       pending.append(buffer.data(), got.count);
       continue;
     }
-    // Idle too long, or the server stops: the connection ends without a word.
+    // Idle too long, no login in time, or the server stops: the connection ends without a word.
     if (got.kind == Received::Kind::TimedOut) break;
     if (got.kind == Received::Kind::Failed) debugLog("FTPs recv() error #%d, line #%d\r\n", lastSocketError(), 1339);
     sendControl(control, kFtpClosingControl);
@@ -256,9 +277,10 @@ void connectionThread(std::shared_ptr<FtpConnection> c) {
   {
     // Registered while logged in, so that deleting or expiring the account ends the connection.
     SessionHold registered(programSessions(), [end = c->end] { end->set(); });
+    FtpLoginTicket waiting(*server().logins, c->clientAddress);
     WinSocket control(c->control, StopWhen{{}, c->end->handle});
     c->control = kNoSocket;  // owned by control from here
-    serveConnection(*c, control, registered);
+    serveConnection(*c, control, registered, waiting);
     c->passive.close();
   }
   server().connections.remove(c->id);
@@ -276,10 +298,15 @@ void admit(SOCKET socket, uint32_t address) {
   auto c = std::make_shared<FtpConnection>();
   auto end = std::make_shared<const EndEvent>();
   std::optional<FtpConnectionRecord> record;
+  if (!s.logins->enter(address)) {
+    refuse(socket);
+    return;
+  }
   if (acceptsConnections(runState()) && end->handle)
     record = s.connections.add(settings.maxConnections, settings.dataPortStart, settings.maxConnections, c,
                                [end] { end->set(); });
   if (!record) {
+    s.logins->leave(address);
     refuse(socket);
     return;
   }
@@ -297,6 +324,7 @@ void admit(SOCKET socket, uint32_t address) {
   } catch (const std::system_error&) {
     // No thread for this one: it is refused and gives its place back; the server goes on.
     s.connections.remove(c->id);
+    s.logins->leave(address);
     refuse(c->control);
   }
 }
@@ -341,6 +369,7 @@ void startFtpServer(Settings& settings) {
   const std::string& bind = loadServerSettings(settings).bindAddress;
   if (!bind.empty() && !parseDottedAddress(bind, &config->bindAddress)) return;
   config->greeting = ftpGreeting(loadServerMessages(settings).serverMsg);
+  s.logins = std::make_unique<FtpLoginGate>(config->settings.loginsPerAddress);
   s.config = std::move(config);
   s.stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!s.stop) return;

@@ -53,6 +53,18 @@ std::optional<int64_t> parseOffset(std::string_view text) {
   return value;
 }
 
+// The bytes a file holds now; 0 when it is not there yet.
+int64_t existingSize(const std::string& physical, PathKind kind) {
+  if (kind != PathKind::File) return 0;
+  const std::optional<FileEntryFacts> facts = fileEntryFacts(physical);
+  return facts ? static_cast<int64_t>(facts->size) : 0;
+}
+
+bool isDataCommand(FtpCommand command) {
+  return command == FtpCommand::Nlst || command == FtpCommand::List || command == FtpCommand::Retr ||
+         command == FtpCommand::Stor || command == FtpCommand::Appe;
+}
+
 FtpStep reply(std::string_view text, FtpAction action = FtpAction::None) { return FtpStep{std::string(text), action}; }
 
 class Executor {
@@ -131,6 +143,9 @@ FtpStep Executor::transfer(FtpCommand command, std::string_view argument) {
       if (t->kind == PathKind::Folder || pathKindOf(t->holdingFolder()) != PathKind::Folder)
         return reply(ftpNotFoundReply(t->display()));
       if ((t->rights & kFtpUpload) == 0) return reply(kFtpPermissionDenied);
+      // Writing from beyond the end would leave a hole of zeros the client never sent.
+      if (s_.state == FtpState::RestartGiven && s_.restartOffset > existingSize(t->physical, t->kind))
+        return reply(kFtpRestartBeyondEnd);
       return step;
   }
 }
@@ -284,12 +299,19 @@ FtpStep executeFtpLine(FtpSession& session, const FtpContext& context, std::stri
   if (!split) return {};
   const FtpCommand command = ftpCommandOf(split->word);
   session.command = command;
+  FtpStep step;
   if (!ftpAccepts(command, session.state)) {
     const FtpRefusal refusal = refuseFtpCommand(command, session.state);
     session.state = refusal.next;
-    return reply(refusal.reply);
+    step = reply(refusal.reply);
+  } else {
+    step = Executor(session, context).run(command, split->argument);
   }
-  return Executor(session, context).run(command, split->argument);
+  // A refused data command drops the passive listener with the connection the client may have
+  // queued on it already, so that no later transfer takes that stale connection for its own.
+  if (isDataCommand(command) && step.action == FtpAction::None && session.passiveOpen)
+    step.action = FtpAction::DropPassive;
+  return step;
 }
 
 void endFtpTransfer(FtpSession& session) {
