@@ -144,8 +144,10 @@ FtpStep Executor::transfer(FtpCommand command, std::string_view argument) {
         return reply(ftpNotFoundReply(t->display()));
       if ((t->rights & kFtpUpload) == 0) return reply(kFtpPermissionDenied);
       // Writing from beyond the end would leave a hole of zeros the client never sent.
-      if (s_.state == FtpState::RestartGiven && s_.restartOffset > existingSize(t->physical, t->kind))
+      if (s_.state == FtpState::RestartGiven && s_.restartOffset > existingSize(t->physical, t->kind)) {
+        endFtpTransfer(s_);  // the offset is used up as by a transfer
         return reply(kFtpRestartBeyondEnd);
+      }
       return step;
   }
 }

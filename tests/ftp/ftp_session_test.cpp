@@ -304,6 +304,10 @@ TEST_F(FtpSessionTest, RefusedDataCommandsDropTheirConnectionAndRestStaysInsideT
     if (c.action == FtpAction::DropPassive) {
       EXPECT_FALSE(step.reply.empty()) << c.line;
     }
+    if (c.reply.starts_with("554")) {
+      EXPECT_EQ(session.state, FtpState::LoggedIn) << c.line;
+      EXPECT_TRUE(sx::executeFtpLine(session, context_, "TYPE I").reply.starts_with("200")) << c.line;
+    }
   }
   // Without a passive listener a refusal is only its reply.
   sx::FtpSession active;
