@@ -35,6 +35,7 @@ constexpr std::string_view kFtpAborted = "551 Aborted.\n";
 constexpr std::string_view kFtpDiskFull = "552 Disk Full.\n";
 constexpr std::string_view kFtpNameNotAllowed = "553 File name not allowed.\n";
 constexpr std::string_view kFtpRestartBeyondEnd = "554 Requested action not taken: invalid REST parameter.\n";
+constexpr std::string_view kFtpFileBusy = "450 Requested file action not taken: file busy.\n";
 
 // The replies that carry a value. Paths are texts here, never formats.
 std::string ftpSizeReply(uint64_t size);

@@ -20,6 +20,7 @@
 #include "ftp/ftp_session.h"
 #include "ftp/ftp_settings.h"
 #include "ftp/ftp_transfer.h"
+#include "ftp/ftp_writers.h"
 #include "net/http_checks.h"
 #include "net/internet_probe.h"
 #include "net/winsock_win.h"
@@ -73,6 +74,7 @@ struct FtpServer {
   std::mutex lock;  // started, the stop event and the listener's flag
   FtpConnections connections;
   std::unique_ptr<FtpLoginGate> logins;  // set before the listener starts
+  FtpWriters writers;                    // the files uploads write now
   std::shared_ptr<const FtpSnapshot> config;  // set before the listener starts
   HANDLE stop = nullptr;  // the listener's; closed by the listener once the last connection has gone
   bool listenerRunning = false;
@@ -154,7 +156,10 @@ FtpTransferEnd Transfer::carry(WinSocket& data, FtpCommand command) {
       return end;
     }
     default: {
-      FtpTransferEnd end = receiveFtpFile(data, meter_, session.target, command == FtpCommand::Appe, restart);
+      // A new upload replaces the file only once it is whole; REST and APPE write into its bytes.
+      FtpTransferEnd end = command == FtpCommand::Stor && restart < 0
+                               ? receiveFtpUpload(data, meter_, session.target, ftpUploadName(session.target, c_.id))
+                               : receiveFtpFile(data, meter_, session.target, command == FtpCommand::Appe, restart);
       if (end.receiveFailed) debugLog("FTPs recv() error #%d, line #%d\r\n", lastSocketError(), 676);
       return end;
     }
@@ -162,6 +167,15 @@ FtpTransferEnd Transfer::carry(WinSocket& data, FtpCommand command) {
 }
 
 void Transfer::run(FtpCommand command) {
+  const bool upload = command == FtpCommand::Stor || command == FtpCommand::Appe;
+  const FtpWriteClaim claim(server().writers, upload ? c_.session.target : std::string());
+  if (upload && !claim.held()) {
+    // Another upload writes this file: this one is refused with its data connection.
+    c_.passive.close();
+    c_.session.passiveOpen = false;
+    sendControl(control_, kFtpFileBusy);
+    return;
+  }
   WinSocket data = openData();
   if (!data.isOpen()) {
     sendControl(control_, kFtpNoDataConnection);

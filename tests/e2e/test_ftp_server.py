@@ -515,3 +515,27 @@ def test_silent_connections_leave_places_and_end_after_the_login_time(server):
         for sock in silent:
             sock.close()
         program.kill()
+
+
+def test_two_uploads_of_one_name_leave_one_whole_file(server):
+    first, second = os.urandom(400_000), os.urandom(300_000)
+    (server / "shared.bin").write_bytes(b"the old file")
+    with login() as a, login() as b:
+        a.cwd("music")
+        b.cwd("music")
+        a.voidcmd("TYPE I")
+        data = a.transfercmd("STOR shared.bin")
+        with data:
+            data.sendall(first[:200_000])
+            time.sleep(0.5)
+            # The old file stays whole while the upload runs.
+            assert (server / "shared.bin").read_bytes() == b"the old file"
+            with pytest.raises(ftplib.error_temp) as busy:
+                b.storbinary("STOR shared.bin", io.BytesIO(second))
+            assert str(busy.value).startswith("450")
+            data.sendall(first[200_000:])
+        assert a.voidresp().startswith("226")
+        assert b.storbinary("STOR shared.bin", io.BytesIO(second)).startswith("226")
+    assert (server / "shared.bin").read_bytes() == second
+    assert [p.name for p in server.iterdir() if p.name.startswith("shared.bin")] == ["shared.bin"]
+    (server / "shared.bin").unlink()
