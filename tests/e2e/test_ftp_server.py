@@ -470,7 +470,7 @@ def test_rmd_of_a_link_in_the_share_leaves_what_it_points_to(server):
     finally:
         if link.is_symlink():
             link.unlink()
-        shutil.rmtree(outside)
+        shutil.rmtree(outside, ignore_errors=True)
 
 
 def connect_from(source: str, port: int):
