@@ -156,10 +156,25 @@ bool makeFolders(std::string_view path) {
   return true;
 }
 
+namespace {
+
+// A folder link goes as a folder on Windows, as a file on the host.
+bool removeLink(const std::string& path) { return removeFolder(path) || removeFile(path); }
+
+}  // namespace
+
 bool treeOperation(std::string_view folder, std::string_view target, TreeKind kind) {
   std::string top = withoutTrailingSeparators(folder);
   std::string destination = withoutTrailingSeparators(target);
   if (top.empty()) return false;
+  // A link or junction as the starting folder is handled as one below it: the link itself goes
+  // or moves, and what it points to, maybe far outside the folder named, stays untouched.
+  const uint32_t topAttributes = fileAttributes(top);
+  if (topAttributes != kAttrInvalid && (topAttributes & kAttrReparsePoint)) {
+    if (kind == TreeKind::Delete) return removeLink(top);
+    if (kind == TreeKind::Move) return destination.empty() ? false : static_cast<bool>(moveFile(top, destination));
+    return false;
+  }
   bool ok = true;
   if (kind != TreeKind::Delete) {
     if (destination.empty() || isWithin(destination, top)) return false;
@@ -186,7 +201,7 @@ bool treeOperation(std::string_view folder, std::string_view target, TreeKind ki
     }
     if (entry.isFolder && (entry.attributes & kAttrReparsePoint)) {
       // The link itself goes; what it points to stays untouched.
-      if (kind == TreeKind::Delete) ok = removeFolder(from) && ok;
+      if (kind == TreeKind::Delete) ok = removeLink(from) && ok;
       else if (kind == TreeKind::Move) ok = moveFile(from, to) && ok;
       else ok = false;
       continue;

@@ -224,6 +224,8 @@ uint32_t fileAttributes(std::string_view path) {
   if (stat(p.c_str(), &st) != 0) return kAttrInvalid;
   uint32_t a = S_ISDIR(st.st_mode) ? kAttrFolder : kAttrArchive;
   if (!(st.st_mode & S_IWUSR)) a |= kAttrReadOnly;
+  struct stat own;
+  if (lstat(p.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) a |= kAttrReparsePoint;
   return a;
 }
 

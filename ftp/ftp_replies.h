@@ -34,6 +34,8 @@ constexpr std::string_view kFtpNetworkTimeout = "551 Network Action Timeout.\r\n
 constexpr std::string_view kFtpAborted = "551 Aborted.\r\n";
 constexpr std::string_view kFtpDiskFull = "552 Disk Full.\r\n";
 constexpr std::string_view kFtpNameNotAllowed = "553 File name not allowed.\r\n";
+constexpr std::string_view kFtpRestartBeyondEnd = "554 Requested action not taken: invalid REST parameter.\r\n";
+constexpr std::string_view kFtpFileBusy = "450 Requested file action not taken: file busy.\r\n";
 
 // The replies that carry a value. Paths are texts here, never formats.
 std::string ftpSizeReply(uint64_t size);

@@ -15,11 +15,13 @@
 #include "core/settings.h"
 #include "ftp/ftp_connections.h"
 #include "ftp/ftp_listing.h"
+#include "ftp/ftp_login_gate.h"
 #include "ftp/ftp_names.h"
 #include "ftp/ftp_replies.h"
 #include "ftp/ftp_session.h"
 #include "ftp/ftp_settings.h"
 #include "ftp/ftp_transfer.h"
+#include "ftp/ftp_writers.h"
 #include "net/http_checks.h"
 #include "net/internet_probe.h"
 #include "net/winsock_win.h"
@@ -72,6 +74,8 @@ struct FtpConnection : FtpMeter {
 struct FtpServer {
   std::mutex lock;  // started, the stop event and the listener's flag
   FtpConnections connections;
+  std::unique_ptr<FtpLoginGate> logins;  // set before the listener starts
+  FtpWriters writers;                    // the files uploads write now
   std::shared_ptr<const FtpSnapshot> config;  // set before the listener starts
   HANDLE stop = nullptr;  // the listener's; closed by the listener once the last connection has gone
   bool listenerRunning = false;
@@ -162,7 +166,10 @@ FtpTransferEnd Transfer::carry(WinSocket& data, FtpCommand command) {
       return end;
     }
     default: {
-      FtpTransferEnd end = receiveFtpFile(data, meter_, session.target, command == FtpCommand::Appe, restart);
+      // A new upload replaces the file only once it is whole; REST and APPE write into its bytes.
+      FtpTransferEnd end = command == FtpCommand::Stor && restart < 0
+                               ? receiveFtpUpload(data, meter_, session.target, ftpUploadName(session.target, c_.id))
+                               : receiveFtpFile(data, meter_, session.target, command == FtpCommand::Appe, restart);
       if (end.receiveFailed) debugLog("FTPs recv() error #%d, line #%d\r\n", lastSocketError(), 676);
       return end;
     }
@@ -170,6 +177,15 @@ FtpTransferEnd Transfer::carry(WinSocket& data, FtpCommand command) {
 }
 
 void Transfer::run(FtpCommand command) {
+  const bool upload = command == FtpCommand::Stor || command == FtpCommand::Appe;
+  const FtpWriteClaim claim(server().writers, upload ? c_.session.target : std::string());
+  if (upload && !claim.held()) {
+    // Another upload writes this file: this one is refused with its data connection.
+    c_.passive.close();
+    c_.session.passiveOpen = false;
+    sendControl(control_, kFtpFileBusy);
+    return;
+  }
   WinSocket data = openData();
   if (!data.isOpen()) {
     sendControl(control_, kFtpNoDataConnection);
@@ -190,6 +206,15 @@ uint32_t passiveAddress(const WinSocket& control) {
     if (address != kUnresolved && address != 0) return address;
   }
   return control.local();
+}
+
+// Connections that reached the passive listener before this PASV belong to no command of it.
+void discardQueued(WinListener& passive) {
+  for (;;) {
+    SOCKET queued = passive.acceptOne(nullptr);
+    if (queued == kNoSocket) return;
+    WinSocket discarded(queued);
+  }
 }
 
 // One command line; false when the connection ends.
@@ -214,7 +239,8 @@ bool executeLine(FtpConnection& c, WinSocket& control, SessionHold& registered, 
       c.session.passiveOpen = false;
       break;
     case FtpAction::OpenPassive: {
-      if (!c.passive.isOpen()) c.passive = WinListener::open(c.config->bindAddress, c.dataPort);
+      if (c.passive.isOpen()) discardQueued(c.passive);
+      else c.passive = WinListener::open(c.config->bindAddress, c.dataPort);
       if (!c.passive.isOpen()) {
         sendControl(control, kFtpNoDataConnection);
         return true;
@@ -238,7 +264,8 @@ bool executeLine(FtpConnection& c, WinSocket& control, SessionHold& registered, 
   return true;
 }
 
-void serveConnection(FtpConnection& c, WinSocket& control, SessionHold& registered) {
+void serveConnection(FtpConnection& c, WinSocket& control, SessionHold& registered, FtpLoginTicket& waiting) {
+  const uint32_t begun = GetTickCount();
   sendControl(control, c.config->greeting);
   if (!control.isOpen()) return;
   std::string pending;
@@ -250,15 +277,23 @@ void serveConnection(FtpConnection& c, WinSocket& control, SessionHold& register
       pending.erase(0, end + 1);
       if (const size_t cr = line.find('\r'); cr != std::string::npos) line.resize(cr);
       if (!executeLine(c, control, registered, line)) return;
+      waiting.follow(ftpLoggedIn(c.session));
     }
     if (pending.size() >= kLineLimit) pending.clear();  // an over-long line is dropped
-    const Received got =
-        control.receive(buffer.data(), kLineLimit - pending.size(), static_cast<uint32_t>(c.config->settings.idleTimeoutMs));
+    // Until its login a connection has only the login time, counted from its start.
+    uint32_t wait = static_cast<uint32_t>(c.config->settings.idleTimeoutMs);
+    if (!ftpLoggedIn(c.session)) {
+      const uint32_t elapsed = GetTickCount() - begun;
+      const uint32_t limit = static_cast<uint32_t>(c.config->settings.loginTimeoutMs);
+      if (elapsed >= limit) break;
+      wait = std::min(wait, limit - elapsed);
+    }
+    const Received got = control.receive(buffer.data(), kLineLimit - pending.size(), wait);
     if (got.kind == Received::Kind::Data) {
       pending.append(buffer.data(), got.count);
       continue;
     }
-    // Idle too long, or the server stops: the connection ends without a word.
+    // Idle too long, no login in time, or the server stops: the connection ends without a word.
     if (got.kind == Received::Kind::TimedOut) break;
     if (got.kind == Received::Kind::Failed) debugLog("FTPs recv() error #%d, line #%d\r\n", lastSocketError(), 1339);
     sendControl(control, kFtpClosingControl);
@@ -270,9 +305,10 @@ void connectionThread(std::shared_ptr<FtpConnection> c) {
   {
     // Registered while logged in, so that deleting or expiring the account ends the connection.
     SessionHold registered(programSessions(), [end = c->end] { end->set(); });
+    FtpLoginTicket waiting(*server().logins, c->clientAddress);
     WinSocket control(c->control, StopWhen{{}, c->end->handle});
     c->control = kNoSocket;  // owned by control from here
-    serveConnection(*c, control, registered);
+    serveConnection(*c, control, registered, waiting);
     c->passive.close();
   }
   server().connections.remove(c->id);
@@ -290,10 +326,15 @@ void admit(SOCKET socket, uint32_t address) {
   auto c = std::make_shared<FtpConnection>();
   auto end = std::make_shared<const EndEvent>();
   std::optional<FtpConnectionRecord> record;
+  if (!s.logins->enter(address)) {
+    refuse(socket);
+    return;
+  }
   if (acceptsConnections(runState()) && end->handle)
     record = s.connections.add(settings.maxConnections, settings.dataPortStart, settings.maxConnections, c,
                                [end] { end->set(); });
   if (!record) {
+    s.logins->leave(address);
     refuse(socket);
     return;
   }
@@ -311,6 +352,7 @@ void admit(SOCKET socket, uint32_t address) {
   } catch (const std::system_error&) {
     // No thread for this one: it is refused and gives its place back; the server goes on.
     s.connections.remove(c->id);
+    s.logins->leave(address);
     refuse(c->control);
   }
 }
@@ -355,6 +397,7 @@ void startFtpServer(Settings& settings) {
   const std::string& bind = loadServerSettings(settings).bindAddress;
   if (!bind.empty() && !parseDottedAddress(bind, &config->bindAddress)) return;
   config->greeting = ftpGreeting(loadServerMessages(settings).serverMsg);
+  s.logins = std::make_unique<FtpLoginGate>(config->settings.loginsPerAddress);
   s.config = std::move(config);
   s.stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!s.stop) return;

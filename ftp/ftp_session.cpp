@@ -72,6 +72,13 @@ bool takesDataConnection(FtpCommand command) {
   }
 }
 
+// The bytes a file holds now; 0 when it is not there yet.
+int64_t existingSize(const std::string& physical, PathKind kind) {
+  if (kind != PathKind::File) return 0;
+  const std::optional<FileEntryFacts> facts = fileEntryFacts(physical);
+  return facts ? static_cast<int64_t>(facts->size) : 0;
+}
+
 FtpStep reply(std::string_view text, FtpAction action = FtpAction::None) { return FtpStep{std::string(text), action}; }
 
 class Executor {
@@ -153,6 +160,11 @@ FtpStep Executor::transfer(FtpCommand command, std::string_view argument) {
       if (t->kind == PathKind::Folder || pathKindOf(t->holdingFolder()) != PathKind::Folder)
         return reply(ftpNotFoundReply(t->display()));
       if ((t->rights & kFtpUpload) == 0) return reply(kFtpPermissionDenied);
+      // Writing from beyond the end would leave a hole of zeros the client never sent.
+      if (s_.state == FtpState::RestartGiven && s_.restartOffset > existingSize(t->physical, t->kind)) {
+        endFtpTransfer(s_);  // the offset is used up as by a transfer
+        return reply(kFtpRestartBeyondEnd);
+      }
       return step;
   }
 }

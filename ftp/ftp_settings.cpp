@@ -15,6 +15,8 @@ const Row kRows[] = {
     {"FtpStartDataPortNo", Row::Number{&FtpSettings::dataPortStart, 720, 1, kHighestPort}},
     {"MaxFtpConnQty", Row::Number{&FtpSettings::maxConnections, 10, 0, 1000}},
     {"FtpConnTimeoutStr", Row::Number{&FtpSettings::idleTimeoutMs, 600000, 1000, 1440 * 60000}},
+    {"FtpLoginTimeoutMs", Row::Number{&FtpSettings::loginTimeoutMs, 30000, 1000, 600000}},
+    {"FtpLoginsPerAddress", Row::Number{&FtpSettings::loginsPerAddress, 3, 1, 1000}},
 };
 constexpr int kPortRows = 2;
 

@@ -157,4 +157,20 @@ FtpTransferEnd receiveFtpFile(SocketStream& stream, FtpMeter& meter, const std::
   return {std::string(kFtpClosedData), true, false};
 }
 
+FtpTransferEnd receiveFtpUpload(SocketStream& stream, FtpMeter& meter, const std::string& path,
+                                const std::string& temporary) {
+  FtpTransferEnd end = receiveFtpFile(stream, meter, temporary, false, -1);
+  if (end.complete && !moveFile(temporary, path) && !replaceFile(temporary, path))
+    end = failed(ftpFileErrorReply(FtpFileError::Write, path));
+  if (!end.complete) removeFile(temporary);
+  return end;
+}
+
+std::string ftpUploadName(const std::string& path, int tag) {
+  const std::string base = path + ".~" + std::to_string(tag);
+  std::string name = base;
+  for (int n = 1; pathKindOf(name) != PathKind::Absent; ++n) name = base + "." + std::to_string(n);
+  return name;
+}
+
 }  // namespace sx

@@ -43,5 +43,12 @@ FtpTransferEnd sendFtpFile(SocketStream& stream, FtpMeter& meter, const std::str
 // STOR (written over from a REST offset, or created anew when offset is negative) or APPE.
 FtpTransferEnd receiveFtpFile(SocketStream& stream, FtpMeter& meter, const std::string& path, bool append,
                               int64_t offset);
+// A STOR without REST: received into temporary (a new name in the same folder), which then
+// replaces path in one step. An upload that does not complete leaves path as it was and removes
+// temporary. (REST and APPE write into the file's own bytes in place, under the writer's claim.)
+FtpTransferEnd receiveFtpUpload(SocketStream& stream, FtpMeter& meter, const std::string& path,
+                                const std::string& temporary);
+// A name beside path that no entry has: path, ".~", the tag and a number when that one is taken.
+std::string ftpUploadName(const std::string& path, int tag);
 
 }  // namespace sx

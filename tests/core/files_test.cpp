@@ -4,6 +4,10 @@
 
 #include <string>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "core/data_folders.h"
 #include "tests/support/temp_tree.h"
 
@@ -196,6 +200,30 @@ TEST(TreeOperation, ReachesDeepFolders) {
   ASSERT_TRUE(sx::treeOperation(tree / "d", {}, sx::TreeKind::Delete));
   EXPECT_EQ(sx::pathKind(tree / "d"), 0);
 }
+
+#ifndef _WIN32
+// A link as the starting folder of a delete goes alone: the folder it points to, outside the
+// tree named, keeps every file. A link below the start goes the same way.
+TEST(TreeOperation, DeleteNeverFollowsALink) {
+  TempTree tree("links");
+  ASSERT_TRUE(sx::createFolder(tree / "outside"));
+  ASSERT_TRUE(sx::testing::writeBytes(tree / "outside\\keep.txt", "keep"));
+  ASSERT_TRUE(sx::createFolder(tree / "share"));
+  ASSERT_TRUE(sx::createFolder(tree / "share\\holder"));
+  std::string host = tree.path();
+  for (char& c : host)
+    if (c == '\\') c = '/';
+  ASSERT_EQ(symlink((host + "/outside").c_str(), (host + "/share/link").c_str()), 0);
+  ASSERT_EQ(symlink((host + "/outside").c_str(), (host + "/share/holder/inner").c_str()), 0);
+  EXPECT_NE(sx::fileAttributes(tree / "share\\link") & sx::kAttrReparsePoint, 0u);
+
+  EXPECT_TRUE(sx::treeOperation(tree / "share\\link", {}, sx::TreeKind::Delete));
+  EXPECT_EQ(sx::pathKindOf(tree / "share\\link"), sx::PathKind::Absent);
+  EXPECT_TRUE(sx::treeOperation(tree / "share\\holder", {}, sx::TreeKind::Delete));
+  EXPECT_EQ(sx::pathKindOf(tree / "share\\holder"), sx::PathKind::Absent);
+  EXPECT_EQ(sx::testing::readBytes(tree / "outside\\keep.txt"), "keep");
+}
+#endif
 
 TEST(FindInTree, IgnoresCaseOfAsciiOnly) {
   TempTree tree("find");

@@ -30,9 +30,11 @@ def write_ini(path: pathlib.Path, sections: dict):
     path.write_bytes("\r\n".join(lines).encode("cp949"))
 
 
-def make_profile(root: pathlib.Path, share: pathlib.Path, name: str) -> pathlib.Path:
-    """A program folder whose settings run the FTP server on CONTROL_PORT with the account
-    kim/kimpass, whose share "music" (every right) is share, and web/webpass without the FTP right."""
+def make_profile(root: pathlib.Path, share: pathlib.Path, name: str, port: int = CONTROL_PORT,
+                 config: dict | None = None) -> pathlib.Path:
+    """A program folder whose settings run the FTP server on port (CONTROL_PORT unless given) with
+    the account kim/kimpass, whose share "music" (every right) is share, and web/webpass without
+    the FTP right; config adds or replaces values of the "Config" group."""
     folder = root / name
     folder.mkdir()
     shutil.copy(gui.win_exe("sonarix"), folder / "sonarix.exe")
@@ -43,10 +45,11 @@ def make_profile(root: pathlib.Path, share: pathlib.Path, name: str) -> pathlib.
             # The HTTP server starts with it: on its own free loopback port, so that only the FTP
             # port is shared between two profiles.
             "SupportHttpFg": "1", "UploadPortNo": str(gui.free_port()), "ServerBindAddress": "127.0.0.1",
-            "FtpCtrlPortNo": str(CONTROL_PORT),
-            "FtpStartDataPortNo": str(CONTROL_PORT + 1), "MaxFtpConnQty": str(MAX_CONNECTIONS),
+            "FtpCtrlPortNo": str(port),
+            "FtpStartDataPortNo": str(port + 1), "MaxFtpConnQty": str(MAX_CONNECTIONS),
             "FtpConnTimeoutStr": str(IDLE_MS),
             "ServerMsg": "Welcome to the music box\\nsecond line",  # the greeting takes the first
+            **(config or {}),
         },
         "RegistUserList": {
             "0": "kim kimpass 64 0 -1 0 0 0 0 0 g|ftp",
@@ -466,3 +469,120 @@ def test_a_second_server_on_a_taken_port_still_exits(server):
         program.kill()
     with login() as ftp:  # the first server is unaffected
         assert ftp.pwd() == "/"
+
+
+def test_a_refused_retr_leaves_no_connection_for_the_next_stor(server):
+    payload = os.urandom(50_000)
+    with login() as ftp:
+        ftp.cwd("music")
+        with pytest.raises(ftplib.error_perm) as refused:
+            ftp.retrbinary("RETR no_such_file.bin", io.BytesIO().write)
+        assert str(refused.value).startswith("550")
+        assert ftp.storbinary("STOR after_refusal.bin", io.BytesIO(payload)).startswith("226")
+        assert (server / "after_refusal.bin").read_bytes() == payload
+        ftp.delete("after_refusal.bin")
+
+
+def test_rest_beyond_the_end_is_refused_for_an_upload(server):
+    (server / "short.bin").write_bytes(b"abcd")
+    with login() as ftp:
+        ftp.cwd("music")
+        for name in ("short.bin", "absent.bin"):
+            with pytest.raises(ftplib.error_perm) as refused:
+                ftp.storbinary(f"STOR {name}", io.BytesIO(b"wxyz"), rest=1_000_000)
+            assert str(refused.value).startswith("554"), name
+        assert ftp.sendcmd("NOOP").startswith("200")
+    assert (server / "short.bin").read_bytes() == b"abcd"
+    assert not (server / "absent.bin").exists()
+    (server / "short.bin").unlink()
+
+
+def test_rmd_of_a_link_in_the_share_leaves_what_it_points_to(server):
+    outside = server.parent / "outside_the_share"
+    outside.mkdir()
+    (outside / "keep.txt").write_bytes(b"keep")
+    (outside / "inner").mkdir()
+    link = server / "linked"
+    link.symlink_to(outside, target_is_directory=True)
+    try:
+        with login() as ftp:
+            ftp.cwd("music")
+            try:
+                reply = ftp.sendcmd("RMD linked")
+            except ftplib.error_perm as refused:
+                reply = str(refused)  # the system may keep the link itself
+            assert reply[:3] in ("250", "550"), reply
+        assert (outside / "keep.txt").read_bytes() == b"keep"
+        assert (outside / "inner").is_dir()
+    finally:
+        if link.is_symlink():
+            link.unlink()
+        shutil.rmtree(outside, ignore_errors=True)
+
+
+def connect_from(source: str, port: int):
+    try:
+        return socket.create_connection(("127.0.0.1", port), timeout=10, source_address=(source, 0))
+    except OSError:
+        return None
+
+
+def test_silent_connections_leave_places_and_end_after_the_login_time(server):
+    """Ten connections from one address that never log in hold only a few places, a client from
+    another address logs in at once, and the silent ones end after the login time."""
+    port = CONTROL_PORT + 10
+    login_ms = 3000
+    folder = make_profile(server.parent, server, "logins", port=port, config={
+        "MaxFtpConnQty": "5", "FtpConnTimeoutStr": "60000", "FtpLoginTimeoutMs": str(login_ms),
+        "UploadPortNo": str(gui.free_port()),
+    })
+    program = gui.start_program(folder / "sonarix.exe", cwd=folder)
+    silent = []
+    try:
+        hwnd = gui.wait_window(MAIN_CLASS, timeout=30, pid=program.pid)
+        gui.wait_until(lambda: connect_from("127.0.0.1", port) is not None, timeout=20)
+        time.sleep(1)  # that probe has gone
+        silent = [connect_from("127.0.0.2", port) for _ in range(10)]
+        started = time.monotonic()
+        greetings = [read_reply(sock)[:3] for sock in silent]
+        assert greetings.count(b"220") == 3, greetings
+        assert greetings.count(b"421") == 7, greetings
+        ftp = ftplib.FTP()
+        ftp.connect("127.0.0.1", port, timeout=20)
+        with ftp:
+            assert ftp.login("kim", "kimpass").startswith("230")
+            assert ftp.pwd() == "/"
+        for sock, greeting in zip(silent, greetings):
+            if greeting == b"220":
+                sock.settimeout(login_ms / 1000 + 10)
+                assert sock.recv(100) == b""
+        assert login_ms / 1000 - 0.5 <= time.monotonic() - started <= login_ms / 1000 + 5
+        close_program(program, hwnd)
+    finally:
+        for sock in silent:
+            sock.close()
+        program.kill()
+
+
+def test_two_uploads_of_one_name_leave_one_whole_file(server):
+    first, second = os.urandom(400_000), os.urandom(300_000)
+    (server / "shared.bin").write_bytes(b"the old file")
+    with login() as a, login() as b:
+        a.cwd("music")
+        b.cwd("music")
+        a.voidcmd("TYPE I")
+        data = a.transfercmd("STOR shared.bin")
+        with data:
+            data.sendall(first[:200_000])
+            time.sleep(0.5)
+            # The old file stays whole while the upload runs.
+            assert (server / "shared.bin").read_bytes() == b"the old file"
+            with pytest.raises(ftplib.error_temp) as busy:
+                b.storbinary("STOR shared.bin", io.BytesIO(second))
+            assert str(busy.value).startswith("450")
+            data.sendall(first[200_000:])
+        assert a.voidresp().startswith("226")
+        assert b.storbinary("STOR shared.bin", io.BytesIO(second)).startswith("226")
+    assert (server / "shared.bin").read_bytes() == second
+    assert [p.name for p in server.iterdir() if p.name.startswith("shared.bin")] == ["shared.bin"]
+    (server / "shared.bin").unlink()

@@ -405,3 +405,54 @@ TEST_F(FtpSessionTest, MachineListings) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data command that is refused leaves no passive listener behind: a connection the client
+// already queued on it must never carry a later transfer. REST for an upload stays inside the
+// file's bytes.
+TEST_F(FtpSessionTest, RefusedDataCommandsDropTheirConnectionAndRestStaysInsideTheFile) {
+  const struct {
+    const char* rest;  // nullptr: none
+    const char* line;
+    std::string reply;
+    FtpAction action;
+  } cases[] = {
+      {nullptr, "RETR /music/missing.txt", "", FtpAction::DropPassive},
+      {nullptr, "LIST /music/missing", "", FtpAction::DropPassive},
+      {nullptr, "STOR /ro/new.txt", "550 Permission denied.\r\n", FtpAction::DropPassive},
+      {nullptr, "RETR /music/a.txt", "", FtpAction::Transfer},
+      {"REST 6", "STOR /music/a.txt", "554 Requested action not taken: invalid REST parameter.\r\n", FtpAction::DropPassive},
+      {"REST 6", "APPE /music/a.txt", "", FtpAction::DropPassive},
+      {"REST 1", "STOR /music/new.txt", "554 Requested action not taken: invalid REST parameter.\r\n", FtpAction::DropPassive},
+      {"REST 5", "STOR /music/a.txt", "", FtpAction::Transfer},
+      {"REST 0", "STOR /music/new.txt", "", FtpAction::Transfer},
+  };
+  for (const auto& c : cases) {
+    sx::FtpSession session;
+    session.user = "kim";
+    session.state = FtpState::LoggedIn;
+    session.passiveOpen = true;
+    if (c.rest) sx::executeFtpLine(session, context_, c.rest);
+    const sx::FtpStep step = sx::executeFtpLine(session, context_, c.line);
+    EXPECT_EQ(step.action, c.action) << c.line;
+    if (!c.reply.empty()) {
+      EXPECT_EQ(step.reply, c.reply) << c.line;
+    }
+    if (c.action == FtpAction::DropPassive) {
+      EXPECT_FALSE(step.reply.empty()) << c.line;
+    }
+    if (c.reply.starts_with("554")) {
+      EXPECT_EQ(session.state, FtpState::LoggedIn) << c.line;
+      EXPECT_TRUE(sx::executeFtpLine(session, context_, "TYPE I").reply.starts_with("200")) << c.line;
+    }
+  }
+  // Without a passive listener a refusal is only its reply.
+  sx::FtpSession active;
+  active.user = "kim";
+  active.state = FtpState::LoggedIn;
+  EXPECT_EQ(sx::executeFtpLine(active, context_, "RETR /music/missing.txt").action, FtpAction::None);
+  EXPECT_EQ(sx::testing::readBytes(root_ + "\\music\\a.txt"), "hello");
+}
+
+}  // namespace

@@ -232,3 +232,52 @@ TEST(FtpTransfer, ListingsGoOutInBoundedPiecesAndListHidesHiddenAndSystemEntries
 }
 
 }  // namespace
+
+namespace {
+
+// A new upload goes to its temporary name and replaces the file only when whole: one that ends
+// early leaves the old file as it was and no temporary file behind.
+TEST(FtpTransfer, AnUploadReplacesTheFileOnlyWhenWhole) {
+  sxtest::TempFolder folder("ftp_upload");
+  const std::string path = folder.file("song.bin");
+  const std::string body = pattern(300000);
+  const struct {
+    const char* what;
+    Peer::End end;
+    uint32_t pause;  // before the second half
+    bool existed;
+    std::string_view reply;
+  } cases[] = {
+      {"a new file", Peer::End::Close, 0, false, sx::kFtpClosedData},
+      {"over an old one", Peer::End::Close, 0, true, sx::kFtpClosedData},
+      {"falls silent mid-way", Peer::End::Close, 10001, true, sx::kFtpNetworkTimeout},
+      {"resets mid-way", Peer::End::Fail, 0, true, sx::kFtpTransferAborted},
+      {"a new file, reset", Peer::End::Fail, 0, false, sx::kFtpTransferAborted},
+  };
+  for (const auto& c : cases) {
+    sx::removeFile(path);
+    if (c.existed) writeFile(path, "the old file");
+    const std::string temporary = sx::ftpUploadName(path, 7);
+    EXPECT_EQ(temporary, path + ".~7") << c.what;
+    Peer peer;
+    peer.end = c.end;
+    peer.incoming = {{5, body.substr(0, body.size() / 2)}, {c.pause, body.substr(body.size() / 2)}};
+    Meter meter;
+    const sx::FtpTransferEnd end = sx::receiveFtpUpload(peer, meter.view, path, temporary);
+    EXPECT_EQ(end.reply, c.reply) << c.what;
+    EXPECT_EQ(sx::pathKindOf(temporary), sx::PathKind::Absent) << c.what;
+    if (end.complete) {
+      EXPECT_TRUE(sxtest::readAll(path) == body) << c.what;
+    } else if (c.existed) {
+      EXPECT_EQ(sxtest::readAll(path), "the old file") << c.what;
+    } else {
+      EXPECT_EQ(sx::pathKindOf(path), sx::PathKind::Absent) << c.what;
+    }
+  }
+  // A temporary name that an entry has already is never used.
+  writeFile(path + ".~7", "someone's file");
+  EXPECT_EQ(sx::ftpUploadName(path, 7), path + ".~7.1");
+  EXPECT_EQ(sxtest::readAll(path + ".~7"), "someone's file");
+}
+
+}  // namespace
