@@ -11,6 +11,7 @@ import contextlib
 import json
 import os
 import pathlib
+import random
 import socket
 import subprocess
 import sys
@@ -376,10 +377,24 @@ def screenshot(path) -> pathlib.Path:
 
 
 def free_port() -> int:
-    """A TCP port of 127.0.0.1 that nothing listens on now."""
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
+    """A TCP port of 127.0.0.1 that nothing listens on now, above the kernel's range for the client
+    end of connections: a test that opens a thousand connections at once would otherwise take
+    the port a server of another lane is about to listen on."""
+    low = 61000
+    try:
+        low = int(pathlib.Path("/proc/sys/net/ipv4/ip_local_port_range").read_text().split()[1]) + 1
+    except (OSError, ValueError, IndexError):
+        pass
+    rng = random.Random()
+    for _ in range(1000):
+        port = rng.randrange(min(low, 64000), 65535)
+        with socket.socket() as probe:
+            try:
+                probe.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+        return port
+    raise RuntimeError("no free port above the client range")
 
 
 def wait_listening(port: int, timeout: float = 60) -> bool:
