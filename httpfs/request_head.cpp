@@ -82,11 +82,11 @@ std::optional<uint64_t> digitsOf(std::string_view text) {
 // no range, which a standard client then gets the whole file for.
 std::optional<ByteRange> byteRangeOf(std::string_view value) {
   if (!value.starts_with("bytes=")) return std::nullopt;
-  std::string_view spec = value.substr(6);
-  while (!spec.empty() && (spec.back() == ' ' || spec.back() == '\t')) spec.remove_suffix(1);
-  const size_t dash = spec.find('-');
+  std::string_view asked = value.substr(6);
+  while (!asked.empty() && (asked.back() == ' ' || asked.back() == '\t')) asked.remove_suffix(1);
+  const size_t dash = asked.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
-  const std::string_view before = spec.substr(0, dash), after = spec.substr(dash + 1);
+  const std::string_view before = asked.substr(0, dash), after = asked.substr(dash + 1);
   ByteRange range;
   if (before.empty()) {
     range.last = digitsOf(after);
