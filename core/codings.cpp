@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/cp949.h"
+#include "core/strings.h"
 
 namespace sx {
 
@@ -234,6 +235,14 @@ size_t urlDecode(char* text) {
 }
 
 void urlDecode(std::string& text) { text.resize(urlDecode(text.data())); }
+
+std::string decodedQueryValue(std::string_view query, std::string_view name, size_t limit) {
+  std::string value(limit + 1, '\0');
+  if (!queryValue(query, name, value.data(), value.size())) return {};
+  urlDecode(value.data());
+  value.resize(std::char_traits<char>::length(value.c_str()));  // a "%00" ends it, as a C text would
+  return value;
+}
 
 long base64Encode(char* out, size_t size, const void* data, size_t length, int lineLength,
                   bool percentEscapes) {

@@ -25,6 +25,9 @@ std::string urlEncodeStrict(std::string_view text);
 // escaped NUL, ends the text. Returns the new length.
 size_t urlDecode(char* text);
 void urlDecode(std::string& text);
+// The URL-decoded value of name in a query ("a=1&b=2"), its raw text cut to limit bytes first;
+// empty when absent.
+std::string decodedQueryValue(std::string_view query, std::string_view name, size_t limit);
 
 // Base64 with the RFC 2045 alphabet and "=" padding. lineLength > 0 puts CR LF after every
 // lineLength characters (not after the last one); percentEscapes writes "+" and "=" as "%2B"

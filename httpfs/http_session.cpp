@@ -9,6 +9,7 @@
 #include "core/cp949.h"
 #include "core/data_folders.h"
 #include "core/file_extension.h"
+#include "core/files.h"
 #include "core/fsys.h"
 #include "core/strings.h"
 #include "httpfs/connection_store.h"
@@ -32,16 +33,8 @@ constexpr uint64_t kWebLogThreshold = 3145728;
 constexpr int kPlayLogRate = 64000;
 constexpr int kPlayerSpeedLimit = 50;  // bytes per millisecond for Windows Media and RealPlayer
 
-std::string folderOf(std::string_view path) { return std::string(path.substr(0, path.rfind('\\') + 1)); }
 
 
-std::string queryText(std::string_view query, std::string_view name, size_t limit) {
-  std::string value(limit + 1, '\0');
-  if (!queryValue(query, name, value.data(), value.size())) return {};
-  value.resize(std::char_traits<char>::length(value.c_str()));
-  urlDecode(value);
-  return value;
-}
 
 bool queryValuePresent(std::string_view query, std::string_view name) {
   char value[16];
@@ -98,7 +91,7 @@ class Request {
       case Route::StaticSongText:
         return publicFile(songTextFolder(server_.webHostingFolder) + path, false);
       case Route::GetSongText:
-        if (queryNumber(head_.query, "No") != 0 || !queryText(head_.query, "Title", 259).empty()) return notReady();
+        if (queryNumber(head_.query, "No") != 0 || !decodedQueryValue(head_.query, "Title", 259).empty()) return notReady();
         return publicFile(songTextFolder(server_.webHostingFolder) + path, false);
       case Route::Hosting: {
         std::string real;
@@ -246,8 +239,8 @@ class Request {
   // ---- players and our own client ----
 
   HttpAnswer clientBranch() {
-    setUser(queryText(head_.query, "User", 259).substr(0, 15));
-    psw_ = queryText(head_.query, "Psw", 15);
+    setUser(decodedQueryValue(head_.query, "User", 259).substr(0, 15));
+    psw_ = decodedQueryValue(head_.query, "Psw", 15);
     if (queryValuePresent(head_.query, "ViewMini")) viewMini_ = queryNumber(head_.query, "ViewMini");
     return head_.userAgent.starts_with("Sonarix") ? ourClient() : otherClient();
   }
@@ -275,7 +268,7 @@ class Request {
     uint32_t nonce = 0;
     if (command == ClientCommand::CheckedEncLogin || command == ClientCommand::EncLogin) {
       std::string id;
-      nonce = decodeCredentials(queryText(head_.query, "Val", 519), "User", id, "Psw", psw_);
+      nonce = decodeCredentials(decodedQueryValue(head_.query, "Val", 519), "User", id, "Psw", psw_);
       setUser(id);
     }
     if (command == ClientCommand::CheckedLogin || command == ClientCommand::CheckedEncLogin) {
@@ -330,7 +323,7 @@ class Request {
 
   // "ForbidPerson.cmd": the id joins the chat ban list, which the picked chat window then gets.
   HttpAnswer forbidPerson() {
-    const std::string entry = queryText(head_.query, "ForbidPerson", 111);
+    const std::string entry = decodedQueryValue(head_.query, "ForbidPerson", 111);
     if (!entry.empty()) {
       const ChatBanAdd added = addChatBan(x_.settings, entry, server_.chatBanLimit);
       if (added == ChatBanAdd::Refused) return reply(400);
@@ -358,7 +351,7 @@ class Request {
 
   HttpAnswer otherClient() {
     if (userId_.empty()) return reply(401);
-    const std::string cedeId = queryText(head_.query, "Cede", 259).substr(0, 15);
+    const std::string cedeId = decodedQueryValue(head_.query, "Cede", 259).substr(0, 15);
     if (head_.userAgent.starts_with("Minibada")) {
       if (cedeId.empty()) return reply(401);
       const std::optional<UserAccount> ceding = x_.users.findUser(cedeId);
@@ -461,7 +454,7 @@ HttpAnswer missingFileAnswer(const RequestHead& head, const HttpContext& context
     const std::string_view name = std::string_view(path).substr(path.rfind('\\') + 1);
     const PlaylistPlaces places{head.host, server.webPlayFolder, server.webHostingFolder};
     const std::string pls = plsPathOf(path);
-    if (equalsNoCase(plsPathOf(name), "ALL.PLS")) return playlist(folderPlaylist(places, folderOf(path)), path, server);
+    if (equalsNoCase(plsPathOf(name), "ALL.PLS")) return playlist(folderPlaylist(places, std::string(path.substr(0, folderPartLength(path)))), path, server);
     if (equalsNoCase(extensionOf(pls), "pls")) return playlist(webPlaylist(places, pls, false), path, server);
   }
   HttpAnswer answer = statusAnswer(404, server, kNoExpiry);

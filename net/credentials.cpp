@@ -21,10 +21,7 @@ std::string keyText(uint32_t number) {
 }
 
 std::string valueOf(std::string_view query, std::string_view name) {
-  std::string value(query.size() + 1, '\0');
-  if (!queryValue(query, name, value.data(), value.size())) return {};
-  urlDecode(value.data());
-  value.resize(std::char_traits<char>::length(value.c_str()));
+  std::string value = decodedQueryValue(query, name, query.size());
   value.resize(boundaryLength(value, kValueLimit));
   return value;
 }

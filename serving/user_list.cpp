@@ -43,11 +43,7 @@ void writeAccount(IniDocument& document, const UserAccount& account, int n, bool
 
 // The URL-decoded value of name; empty when absent.
 std::string plainValue(std::string_view query, std::string_view name) {
-  std::string value(query.size() + 1, '\0');
-  queryValue(query, name, value.data(), value.size());
-  urlDecode(value.data());
-  value.resize(std::char_traits<char>::length(value.c_str()));
-  return value;
+  return decodedQueryValue(query, name, query.size());
 }
 
 bool sameMonth(const CalendarTime& a, const CalendarTime& b) { return a.year == b.year && a.month == b.month; }

@@ -220,3 +220,10 @@ TEST(Utf8, LooksUtf8JudgesTheFirstHighByte) {
 }
 
 }  // namespace
+
+TEST(Codings, DecodedQueryValues) {
+  EXPECT_EQ(sx::decodedQueryValue("User=kim&Psw=a%20b", "Psw", 99), "a b");
+  EXPECT_EQ(sx::decodedQueryValue("User=kim", "Psw", 99), "");
+  EXPECT_EQ(sx::decodedQueryValue("Title=%EA%B0%80%EA%B0%80", "Title", 6), "\xEA\xB0");  // cut before decoding
+  EXPECT_EQ(sx::decodedQueryValue("User=ab%00cd", "User", 99), "ab");
+}

@@ -7,17 +7,11 @@
 #include "core/fsys.h"
 #include "core/wintext_win.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/short_name_win.h"
 
 namespace {
 
-// The system's short alias of an existing entry, "" when the volume gives it none.
-std::string shortNameOf(const std::string& path) {
-  wchar_t alias[MAX_PATH + 1];
-  const DWORD n = GetShortPathNameW(sx::toWide(path).c_str(), alias, MAX_PATH + 1);
-  if (n == 0 || n > MAX_PATH) return {};
-  const std::string out = sx::fromWide(std::wstring_view(alias, n));
-  return out.substr(out.rfind('\\') + 1);
-}
+using sxtest::shortNameOf;
 
 TEST(FsysLongPath, AliasesAreSpelledByTheirLongNamesAndNothingElseChanges) {
   sx::testing::TempTree tree("longpath");

@@ -13,18 +13,13 @@
 #include "serving/user_store.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/short_name_win.h"
 
 namespace {
 
 using sx::HttpAnswer;
 
-std::string shortNameOf(const std::string& path) {
-  wchar_t alias[MAX_PATH + 1];
-  const DWORD n = GetShortPathNameW(sx::toWide(path).c_str(), alias, MAX_PATH + 1);
-  if (n == 0 || n > MAX_PATH) return {};
-  const std::string out = sx::fromWide(std::wstring_view(alias, n));
-  return out.substr(out.rfind('\\') + 1);
-}
+using sxtest::shortNameOf;
 
 bool makeFile(const std::string& path) {
   sx::File file;

@@ -7,6 +7,7 @@
 
 #include "pages/template_engine.h"
 #include "tests/support/memory_page_sources.h"
+#include "tests/support/variable_lists.h"
 
 namespace {
 
@@ -16,16 +17,7 @@ using sx::TemplateSource;
 using sx::VariableList;
 using sx::testing::MemoryPageSources;
 
-struct Pair {
-  const char* name;
-  const char* value;
-};
-
-VariableList listOf(std::initializer_list<Pair> pairs) {
-  VariableList list;
-  for (const Pair& p : pairs) list.add(p.name, p.value);
-  return list;
-}
+using sxtest::listOf;
 
 TEST(PageRenderer, TemplatesCountersAndTimeComeFromTheSources) {
   MemoryPageSources sources;

@@ -10,22 +10,14 @@
 #include "pages/repeat_blocks.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/variable_lists.h"
 
 namespace {
 
 using sx::TemplateSource;
 using sx::VariableList;
 
-struct Pair {
-  const char* name;
-  const char* value;
-};
-
-VariableList listOf(std::initializer_list<Pair> pairs) {
-  VariableList list;
-  for (const Pair& p : pairs) list.add(p.name, p.value);
-  return list;
-}
+using sxtest::listOf;
 
 std::string record(std::string_view text, const VariableList& variables, bool editMode = false, size_t capacity = 4096) {
   std::vector<char> out(capacity + 1, '#');
